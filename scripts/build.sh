@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the three plug-in files (VST3, VST2, AAX) and says where they are.
+# Extra arguments go to CMake's configure step, e.g. -DHALVOREK_COPY_PLUGINS=ON.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/setup.sh"
+halvorek_install_missing
+
+build="${HALVOREK_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+      -DHALVOREK_BUILD_TESTS=OFF -DHALVOREK_BUILD_BENCHMARKS=OFF "$@"
+targets=(Halvorek_VST3 Halvorek_VST)
+if cmake --build "$build" --target help | grep -q Halvorek_AAX; then
+    targets+=(Halvorek_AAX)
+fi
+cmake --build "$build" --parallel "$(halvorek_jobs)" --target "${targets[@]}"
+
+artefacts="$build/builds/Halvorek_artefacts/Release"
+echo
+echo "Plug-in files:"
+echo "  VST3: $artefacts/VST3/Halvorek.vst3"
+echo "  VST2: $artefacts/VST/libHalvorek.so"
+if [[ " ${targets[*]} " == *" Halvorek_AAX "* ]]; then
+    echo "  AAX:  $artefacts/AAX/Halvorek.aaxplugin"
+fi

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace UpdateCheck
+{
+    // "https://" + host + "/halvorek_update.php?v=" + version
+    juce::String makeAddress (const juce::String& host, const juce::String& version);
+
+    // One GET to the address (query in the address, 3000 ms time-out, at most
+    // five redirects). True only for an open stream with status 202; the
+    // body is never read.
+    bool isUpdateAvailable (const juce::String& address);
+}
