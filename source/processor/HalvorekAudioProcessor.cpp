@@ -1,4 +1,5 @@
 #include "HalvorekAudioProcessor.h"
+#include "HalvorekAudioProcessorEditor.h"
 
 #include "BuildSettings.h"
 #include "ParameterLayout.h"
@@ -297,7 +298,7 @@ void HalvorekAudioProcessor::checkForUpdates()
 //==============================================================================
 juce::AudioProcessorEditor* HalvorekAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new HalvorekAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
