@@ -21,5 +21,5 @@ echo "Plug-in files:"
 echo "  VST3: $artefacts/VST3/Halvorek.vst3"
 echo "  VST2: $artefacts/VST/libHalvorek.so"
 if [[ " ${targets[*]} " == *" Halvorek_AAX "* ]]; then
-    echo "  AAX:  $artefacts/AAX/Halvorek.aaxplugin"
+    echo "  AAX:  $artefacts/AAX/Halvorek.aaxplugin/Contents/x86_64-linux/Halvorek.so"
 fi
