@@ -256,14 +256,45 @@ void HalvorekAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+    // The framework would set a parameter that the document does not name to
+    // its default and leave its element without a value. Such a parameter
+    // keeps its current value instead: it gets an element carrying that value,
+    // appended in ascending ID order, before the document becomes the tree.
+    void appendMissingParameters (juce::ValueTree& state,
+                                  juce::AudioProcessorValueTreeState& tree,
+                                  const juce::Array<juce::AudioProcessorParameter*>& list)
+    {
+        juce::StringArray missing;
+        for (auto* parameter : list)
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                if (! state.getChildWithProperty ("id", ranged->getParameterID()).isValid())
+                    missing.add (ranged->getParameterID());
+
+        missing.sort (false);
+
+        for (const auto& id : missing)
+        {
+            juce::ValueTree element ("PARAM");
+            element.setProperty ("id", id, nullptr);
+            element.setProperty ("value", (double) tree.getRawParameterValue (id)->load(), nullptr);
+            state.appendChild (element, nullptr);
+        }
+    }
+}
+
 void HalvorekAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
     if (xml == nullptr)
         return;
 
+    auto state = juce::ValueTree::fromXml (*xml);
+    appendMissingParameters (state, parameters, getParameters());
+
     suppressPresetApply = true;
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (state);
 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("preset")))
         lastPresetIndex = choice->getIndex();

@@ -1,0 +1,299 @@
+#include "ProcessorTestSupport.h"
+
+#include <cstring>
+#include <regex>
+
+using namespace halvorek::test;
+
+namespace
+{
+    const std::vector<std::string> treeOrder {
+        "Ac", "Lsig1", "Lsig2", "Ms", "N1", "N2", "R1", "R2", "RL", "a_ja", "alpha",
+        "c_rev", "drive", "k_ja", "lc", "power", "preset", "substeps", "trim"
+    };
+
+    std::uint32_t readLittleEndian32 (const juce::MemoryBlock& block, size_t offset)
+    {
+        const auto* b = static_cast<const std::uint8_t*> (block.getData()) + offset;
+        return (std::uint32_t) b[0] | ((std::uint32_t) b[1] << 8) | ((std::uint32_t) b[2] << 16) | ((std::uint32_t) b[3] << 24);
+    }
+
+    std::string xmlText (const juce::MemoryBlock& block)
+    {
+        return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
+    }
+
+    juce::MemoryBlock save (HalvorekAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    juce::MemoryBlock blockFromXml (const std::string& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (juce::String (xml)), block);
+        return block;
+    }
+
+    // Everything that a restore may touch.
+    struct Snapshot
+    {
+        explicit Snapshot (HalvorekAudioProcessor& p)
+        {
+            HalvorekAudioProcessorInspector i (p);
+            values = allRawValues (p);
+            left = i.left().params;
+            right = i.right().params;
+            leftTarget = i.left().outputGain.target;
+            modelParams = i.modelParams();
+            lastPresetIndex = i.lastPresetIndex();
+            dirty = i.parametersDirty().load();
+        }
+
+        void expectEqual (const Snapshot& o) const
+        {
+            EXPECT_EQ (values, o.values);
+            expectSameRecord (left, o.left);
+            expectSameRecord (right, o.right);
+            expectSameRecord (modelParams, o.modelParams);
+            EXPECT_EQ (leftTarget, o.leftTarget);
+            EXPECT_EQ (lastPresetIndex, o.lastPresetIndex);
+            EXPECT_EQ (dirty, o.dirty);
+        }
+
+        std::vector<float> values;
+        TransformerParameters left, right, modelParams;
+        double leftTarget;
+        std::int32_t lastPresetIndex;
+        bool dirty;
+    };
+
+    class SavedState : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            processor.prepareToPlay (48000.0, 512);
+            juce::AudioBuffer<double> empty (2, 0);
+            processor.processBlock (empty, midi);
+        }
+
+        void runBlock()
+        {
+            juce::AudioBuffer<double> buffer (2, 32);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+
+        HalvorekAudioProcessor processor;
+        HalvorekAudioProcessorInspector inspector { processor };
+        juce::MidiBuffer midi;
+    };
+}
+
+TEST_F (SavedState, BlockLayoutByteForByte)
+{
+    setPlain (processor, "N1", 1234.0f);
+    const auto block = save (processor);
+
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (readLittleEndian32 (block, 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = xmlText (block);
+    EXPECT_EQ (text.find ('\0'), std::string::npos);
+    EXPECT_EQ (text.find ('\n'), std::string::npos);
+    EXPECT_EQ (text.find ('\r'), std::string::npos);
+
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    ASSERT_EQ (declaration.size(), 38u);
+    ASSERT_EQ (text.substr (0, 39), declaration + " ");
+
+    // The root, then one PARAM per parameter in tree order, id before value.
+    std::string body = text.substr (39);
+    ASSERT_EQ (body.substr (0, 8), "<PARAMS>");
+    ASSERT_GE (body.size(), 17u);
+    ASSERT_EQ (body.substr (body.size() - 9), "</PARAMS>");
+    body = body.substr (8, body.size() - 17);
+
+    const std::regex element ("<PARAM id=\"([A-Za-z0-9_]+)\" value=\"([-+.0-9eE]+)\"/>");
+    std::vector<std::string> ids;
+    auto it = std::sregex_iterator (body.begin(), body.end(), element);
+    size_t consumed = 0;
+    for (; it != std::sregex_iterator(); ++it)
+    {
+        ASSERT_EQ ((size_t) it->position(), consumed) << "unexpected text before " << it->str();
+        consumed += (size_t) it->length();
+        const auto id = (*it)[1].str();
+        ids.push_back (id);
+        EXPECT_EQ ((float) std::stod ((*it)[2].str()), raw (processor, id.c_str())) << id;
+    }
+    EXPECT_EQ (consumed, body.size());
+    EXPECT_EQ (ids, treeOrder);
+}
+
+TEST_F (SavedState, SaveRestoreSaveGivesTheSameBytes)
+{
+    setPlain (processor, "Ms", 123456.0f);
+    setPlain (processor, "preset", 4.0f);
+    const auto first = save (processor);
+    processor.setStateInformation (first.getData(), (int) first.getSize());
+    EXPECT_EQ (save (processor), first);
+}
+
+TEST_F (SavedState, UnreadableBlocksChangeNothing)
+{
+    setPlain (processor, "drive", 3.0f);
+    runBlock();
+    const auto good = save (processor);
+    const auto text = xmlText (good);
+
+    const auto withLength = [&] (std::uint32_t length, size_t keepTextBytes)
+    {
+        juce::MemoryBlock b (good.getData(), 8);
+        auto* p = static_cast<std::uint8_t*> (b.getData());
+        for (int i = 0; i < 4; ++i)
+            p[4 + i] = (std::uint8_t) (length >> (8 * i));
+        b.append (text.data(), keepTextBytes);
+        return b;
+    };
+
+    juce::MemoryBlock wrongMagic (good);
+    static_cast<char*> (wrongMagic.getData())[3] = '?';
+
+    const auto cutBeforeEnd = text.find ("</PARAMS>");
+    struct Case { const char* what; juce::MemoryBlock block; int size; };
+    const std::vector<Case> cases {
+        { "empty", {}, 0 },
+        { "8 bytes", juce::MemoryBlock (good.getData(), 8), 8 },
+        { "9 bytes without magic", juce::MemoryBlock (9, true), 9 },
+        { "negative size", good, -5 },
+        { "wrong magic", wrongMagic, (int) wrongMagic.getSize() },
+        { "length 0", withLength (0, text.size()), (int) text.size() + 8 },
+        { "length 2^31", withLength (0x80000000u, text.size()), (int) text.size() + 8 },
+        { "length 0xFFFFFFFF", withLength (0xFFFFFFFFu, text.size()), (int) text.size() + 8 },
+        { "text cut before the root's end tag", withLength ((std::uint32_t) cutBeforeEnd, text.size()), (int) text.size() + 8 },
+        { "block cut before the root's end tag", withLength ((std::uint32_t) text.size(), cutBeforeEnd), (int) cutBeforeEnd + 8 },
+        { "not XML", withLength (5, 0), 8 + 5 },
+    };
+
+    // Something else in place, to see that none of it is overwritten.
+    setPlain (processor, "N2", 2222.0f);
+    setPlain (processor, "preset", 5.0f);
+    inspector.parametersDirty() = false;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const Snapshot before (processor);
+        processor.setStateInformation (c.size == 0 ? nullptr : c.block.getData(), c.size);
+        Snapshot (processor).expectEqual (before);
+        EXPECT_FALSE (inspector.suppressPresetApply());
+    }
+}
+
+TEST_F (SavedState, LengthBeyondTheBlockIsCutToTheBytesPresent)
+{
+    setPlain (processor, "N1", 3000.0f);
+    auto block = save (processor);
+    setPlain (processor, "N1", 100.0f);
+
+    auto* p = static_cast<std::uint8_t*> (block.getData());
+    p[4] = p[5] = p[6] = 0xFF;
+    p[7] = 0x00;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (raw (processor, "N1"), 3000.0f);
+}
+
+TEST_F (SavedState, RestoredValuesStayAndThePresetIsNotReapplied)
+{
+    // A state whose preset is 2 but whose values are not row 2's.
+    HalvorekAudioProcessor source;
+    setPlain (source, "preset", 2.0f);
+    setPlain (source, "N1", 1234.0f);
+    setPlain (source, "k_ja", 33.0f);
+    setPlain (source, "trim", 1.5f);
+    const auto state = save (source);
+    const auto stored = allRawValues (source);
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (allRawValues (processor), stored);
+    EXPECT_EQ (inspector.lastPresetIndex(), 2);
+    EXPECT_FALSE (inspector.suppressPresetApply());
+    EXPECT_TRUE (inspector.parametersDirty().load());
+
+    // The models had the restored values before the call returned.
+    const auto left = expectedLeftRecord (processor);
+    EXPECT_EQ (left.N1, 1234.0);
+    expectSameRecord (inspector.left().params, left);
+    expectSameRecord (inspector.right().params, expectedRightRecord (left));
+
+    runBlock();
+    runBlock();
+    EXPECT_EQ (allRawValues (processor), stored);
+    expectSameRecord (inspector.left().params, left);
+}
+
+TEST (SavedStateFresh, RestoreBeforeFirstPrepareSurvivesIt)
+{
+    HalvorekAudioProcessor source;
+    setPlain (source, "N1", 1234.0f);
+    setPlain (source, "k_ja", 33.0f);
+    const auto state = save (source);
+
+    HalvorekAudioProcessor processor;
+    HalvorekAudioProcessorInspector inspector (processor);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (inspector.lastPresetIndex(), 0);
+
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (raw (processor, "N1"), 1234.0f);
+    EXPECT_EQ (raw (processor, "k_ja"), 33.0f);
+    EXPECT_EQ (raw (processor, "trim"), 0.0f) << "row 0 would have written -3.9";
+    expectSameRecord (inspector.left().params, expectedLeftRecord (processor));
+}
+
+TEST_F (SavedState, OtherRootNameMissingAndExtraEntries)
+{
+    setPlain (processor, "drive", 4.0f);
+
+    const auto block = blockFromXml ("<OTHER extra=\"1\"><PARAM id=\"N1\" value=\"1000\"/>"
+                                     "<PARAM id=\"unknown\" value=\"3\"/><NOTE/>"
+                                     "<PARAM id=\"R2\" value=\"1\"/><PARAM id=\"R2\" value=\"2\"/></OTHER>");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (raw (processor, "N1"), 1000.0f);
+    EXPECT_EQ (raw (processor, "R2"), 2.0f) << "the last of repeated entries wins";
+    EXPECT_EQ (raw (processor, "drive"), 4.0f) << "a missing entry keeps its value";
+    EXPECT_EQ (inspector.modelParams().N1, 1000.0);
+
+    // The restored document is the tree now: its root name and extra content are saved again.
+    const auto text = xmlText (save (processor));
+    EXPECT_NE (text.find ("<OTHER extra=\"1\">"), std::string::npos) << text;
+    EXPECT_NE (text.find ("<PARAM id=\"unknown\" value=\"3\"/>"), std::string::npos) << text;
+    EXPECT_NE (text.find ("<NOTE/>"), std::string::npos) << text;
+    EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"4.0\"/>"), std::string::npos) << text;
+    EXPECT_EQ (text.find ("PARAMS"), std::string::npos) << text;
+    EXPECT_EQ (text.find ("<PARAM id=\"power\"/>"), std::string::npos) << "every appended element carries a value";
+    EXPECT_NE (text.find ("<PARAM id=\"power\" value=\"1.0\"/><PARAM id=\"preset\" value=\"0.0\"/>"), std::string::npos) << text;
+}
+
+TEST_F (SavedState, OutOfRangeValuesAreClamped)
+{
+    struct Case { const char* value; float expected; };
+    for (const auto& c : { Case { "99999", 5000.0f }, Case { "-5", 50.0f }, Case { "1e30", 5000.0f } })
+    {
+        const auto block = blockFromXml (std::string ("<PARAMS><PARAM id=\"N1\" value=\"") + c.value + "\"/></PARAMS>");
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (raw (processor, "N1"), c.expected) << c.value;
+        EXPECT_EQ (inspector.left().params.N1, (double) c.expected) << c.value;
+    }
+}
