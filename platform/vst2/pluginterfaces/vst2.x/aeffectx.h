@@ -1,7 +1,4 @@
-// Extended VST2 interface: the free FST definitions, plus the few names they lack.
+// Extended VST2 interface: the free FST definitions, with the values FST
+// does not know filled in.
 #pragma once
-#ifndef FST_DONT_DEPRECATE_UNKNOWN
- #define FST_DONT_DEPRECATE_UNKNOWN 1
-#endif
-#include <pluginterfaces/fst/aeffectx.h>
 #include "vst2extras.h"
