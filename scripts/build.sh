@@ -15,7 +15,10 @@ if cmake --build "$build" --target help | grep -q Halvorek_AAX; then
 fi
 cmake --build "$build" --parallel "$(halvorek_jobs)" --target "${targets[@]}"
 
-artefacts="$build/builds/Halvorek_artefacts/Release"
+# JUCE puts each plug-in file under the build type's name; a -DCMAKE_BUILD_TYPE
+# given on the command line wins over the Release above.
+config="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
+artefacts="$build/builds/Halvorek_artefacts/${config:-Release}"
 echo
 echo "Plug-in files:"
 echo "  VST3: $artefacts/VST3/Halvorek.vst3"
