@@ -322,8 +322,7 @@ void HalvorekAudioProcessor::startUpdateCheck()
 
 void HalvorekAudioProcessor::checkForUpdates()
 {
-    const auto address = UpdateCheck::makeAddress (halvorek::settings::updateHost, JucePlugin_VersionString);
-    updateAvailable.store (UpdateCheck::isUpdateAvailable (address));
+    updateAvailable.store (UpdateCheck::isUpdateAvailable (UpdateCheck::makeBuildAddress()));
 }
 
 //==============================================================================

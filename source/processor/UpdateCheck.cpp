@@ -1,10 +1,17 @@
 #include "UpdateCheck.h"
 
+#include "BuildSettings.h"
+
 namespace UpdateCheck
 {
     juce::String makeAddress (const juce::String& host, const juce::String& version)
     {
         return "https://" + host + "/halvorek_update.php" + "?v=" + version;
+    }
+
+    juce::String makeBuildAddress()
+    {
+        return makeAddress (halvorek::settings::updateHost, JucePlugin_VersionString);
     }
 
     bool isUpdateAvailable (const juce::String& address)
