@@ -72,6 +72,28 @@ namespace
         state.SetItemsProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (blockSize));
     }
 
+    // For reference: the latency of one tanh, each call waiting for the
+    // previous result (the factor keeps the argument equal to the input).
+    void BM_TanhChain (benchmark::State& state)
+    {
+        const auto input = makeTestBlock();
+        std::vector<double> output (blockSize);
+        double previous = 0.0;
+
+        for (auto _ : state)
+        {
+            for (std::size_t n = 0; n < blockSize; ++n)
+            {
+                previous = std::tanh (input[n] + previous * 1e-300);
+                output[n] = previous;
+            }
+            benchmark::DoNotOptimize (output.data());
+            benchmark::ClobberMemory();
+        }
+
+        state.SetItemsProcessed (static_cast<int64_t> (state.iterations()) * static_cast<int64_t> (blockSize));
+    }
+
     void BM_ComputeTargets (benchmark::State& state)
     {
         TransformerModel model;
@@ -91,4 +113,5 @@ namespace
 
 BENCHMARK (BM_ModelProcess);
 BENCHMARK (BM_TanhLoop);
+BENCHMARK (BM_TanhChain);
 BENCHMARK (BM_ComputeTargets);

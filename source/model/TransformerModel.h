@@ -46,23 +46,59 @@ private:
 
     static bool isFinite (double v) noexcept { return std::isfinite (v); }
 
-    void glide (GlidingCoefficient& coef) const noexcept
+    double glideStep (const GlidingCoefficient& coef) const noexcept
     {
-        const double next = (coef.target - coef.current) * smoothingCoef + coef.current;
-        coef.current = isFinite (next) ? next : coef.target;
+        return (coef.target - coef.current) * smoothingCoef + coef.current;
+    }
+
+    // Moves every coefficient one step towards its target. A step that does
+    // not give a finite value puts that coefficient on its target instead;
+    // the steps are independent, so one test covers all eight on the usual path.
+    void glideAll() noexcept
+    {
+        inputGain.current = glideStep (inputGain);
+        outputGain.current = glideStep (outputGain);
+        lowCutCoef.current = glideStep (lowCutCoef);
+        highCutCoef.current = glideStep (highCutCoef);
+        saturation.current = glideStep (saturation);
+        asymmetry.current = glideStep (asymmetry);
+        emphasis.current = glideStep (emphasis);
+        followerCoef.current = glideStep (followerCoef);
+
+        if (! allCurrentsFinite())
+        {
+            snapIfNotFinite (inputGain);
+            snapIfNotFinite (outputGain);
+            snapIfNotFinite (lowCutCoef);
+            snapIfNotFinite (highCutCoef);
+            snapIfNotFinite (saturation);
+            snapIfNotFinite (asymmetry);
+            snapIfNotFinite (emphasis);
+            snapIfNotFinite (followerCoef);
+        }
+    }
+
+    // v - v is +0 for every finite v and NaN otherwise, so the sum is 0
+    // exactly when all eight values are finite.
+    bool allCurrentsFinite() const noexcept
+    {
+        const double sum = ((inputGain.current - inputGain.current) + (outputGain.current - outputGain.current))
+                         + ((lowCutCoef.current - lowCutCoef.current) + (highCutCoef.current - highCutCoef.current))
+                         + ((saturation.current - saturation.current) + (asymmetry.current - asymmetry.current))
+                         + ((emphasis.current - emphasis.current) + (followerCoef.current - followerCoef.current));
+        return sum == 0.0;
+    }
+
+    static void snapIfNotFinite (GlidingCoefficient& coef) noexcept
+    {
+        if (! isFinite (coef.current))
+            coef.current = coef.target;
     }
 };
 
 inline double TransformerModel::process (double x) noexcept
 {
-    glide (inputGain);
-    glide (outputGain);
-    glide (lowCutCoef);
-    glide (highCutCoef);
-    glide (saturation);
-    glide (asymmetry);
-    glide (emphasis);
-    glide (followerCoef);
+    glideAll();
 
     if (! isFinite (x))
         x = 0.0;
@@ -80,13 +116,17 @@ inline double TransformerModel::process (double x) noexcept
 
     const double factor = e >= 0.0 ? 1.0 + asymmetry.current : 1.0 - asymmetry.current;
     const double s = factor * saturation.current;
-    double t = std::tanh (e * s);
-    if (! isFinite (t))
-        t = 0.0;
+    const double t = std::tanh (e * s);
 
+    // A finite product implies a finite t, so t is only examined when the
+    // product is not finite.
     double y = t * outputGain.current;
     if (! isFinite (y))
-        y = 0.0;
+    {
+        y = (isFinite (t) ? t : 0.0) * outputGain.current;
+        if (! isFinite (y))
+            y = 0.0;
+    }
 
     return limit (y, -2.0, 2.0);
 }
