@@ -12,4 +12,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
       -DHALVOREK_UPDATE_HOST=127.0.0.1:9 "$@"
 cmake --build "$build" --parallel "$(halvorek_jobs)"
 cd "$build"
-ctest --output-on-failure --parallel "$(halvorek_jobs)" --timeout 600
+# The editor tests open real windows: give them a virtual X display.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --output-on-failure --parallel "$(halvorek_jobs)" --timeout 600
