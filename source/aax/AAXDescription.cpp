@@ -17,7 +17,10 @@
 
 #include <vector>
 
+// The plug-in creation function (some framework versions declare it too).
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wredundant-decls")
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace halvorek::aax
 {

@@ -1,0 +1,258 @@
+#include "AaxLibrary.h"
+#include "AAX_IController.h"
+#include "AAX_IEffectGUI.h"
+#include "AAX_IEffectParameters.h"
+#include "HalvorekAudioProcessor.h"
+#include "RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    class TestController final : public AAX_IController
+    {
+    public:
+        TestController (AAX_EStemFormat inputIn, AAX_EStemFormat outputIn) : input (inputIn), output (outputIn) {}
+
+        AAX_Result GetSampleRate (double* rate) const override                { *rate = sampleRate; return AAX_SUCCESS; }
+        AAX_Result GetInputStemFormat (AAX_EStemFormat* format) const override  { *format = input; return AAX_SUCCESS; }
+        AAX_Result GetOutputStemFormat (AAX_EStemFormat* format) const override { *format = output; return AAX_SUCCESS; }
+        AAX_Result GetMaxBufferLength (std::int32_t* length) const override   { *length = blockSize; return AAX_SUCCESS; }
+
+    private:
+        AAX_EStemFormat input, output;
+    };
+
+    // The procedures that one registration handed the host.
+    const RecordingHost& describedHost()
+    {
+        static RecordingHost host;
+        static const bool registered = [] {
+            AAX_IPlugInDefinition* definition = nullptr;
+            return AaxLibrary::get().registerPlugin (&host, &definition) == AAX_SUCCESS;
+        }();
+
+        EXPECT_TRUE (registered);
+        return host;
+    }
+
+    // One plug-in instance run the way an AAX host runs it: effect parameters
+    // from procedure 0, private data filled by the instance, one algorithm
+    // context per block.
+    class HostedInstance
+    {
+    public:
+        explicit HostedInstance (AAX_EStemFormat format, AAX_EStemFormat outputFormat = AAX_eStemFormat_INT32_MAX)
+            : controller (format, outputFormat == AAX_eStemFormat_INT32_MAX ? format : outputFormat)
+        {
+            const auto& effect = *describedHost().effects.at (0);
+            const auto create = reinterpret_cast<AAX_CreateEffectParametersProc> (effect.procedures.at (0));
+            processProc = effect.components.at (0)->processProc;
+
+            parameters.reset (create());
+            EXPECT_EQ (parameters->Initialize (&controller), AAX_SUCCESS);
+
+            EXPECT_EQ (parameters->ResetFieldData (6, &instanceData, sizeof (instanceData)), AAX_SUCCESS);
+            EXPECT_EQ (parameters->ResetFieldData (7, &preparedFlag, sizeof (preparedFlag)), AAX_SUCCESS);
+            EXPECT_EQ (parameters->ResetFieldData (8, &meterData, sizeof (meterData)), AAX_SUCCESS);
+            EXPECT_EQ (parameters->ResetFieldData (9, &sideChainData, sizeof (sideChainData)), AAX_SUCCESS);
+        }
+
+        ~HostedInstance()
+        {
+            if (parameters != nullptr)
+                parameters->Uninitialize();
+        }
+
+        // Processes in place: the host's input and output buffers are the same.
+        void process (std::vector<std::vector<float>>& channels, bool bypass)
+        {
+            std::vector<float*> pointers;
+
+            for (auto& channel : channels)
+                pointers.push_back (channel.data());
+
+            std::int32_t length = (std::int32_t) channels.at (0).size();
+            std::int32_t bypassFlag = bypass ? 1 : 0;
+
+            std::array<void*, 10> context {};
+            context[0] = pointers.data();
+            context[1] = pointers.data();
+            context[2] = &length;
+            context[3] = &bypassFlag;
+            context[6] = &instanceData;
+            context[7] = &preparedFlag;
+            context[8] = &meterData;
+            context[9] = &sideChainData;
+
+            void* const instances[] = { context.data() };
+            processProc (instances, instances + 1);
+        }
+
+        TestController controller;
+        std::unique_ptr<AAX_IEffectParameters> parameters;
+        AAX_CProcessProc processProc = nullptr;
+        std::uint64_t instanceData = 0;
+        std::int32_t preparedFlag = -1;
+        std::uint64_t meterData = 1;
+        std::uint64_t sideChainData = 1;
+    };
+
+    std::vector<std::vector<float>> testSignal (int channels, int blocks)
+    {
+        std::vector<std::vector<float>> signal ((size_t) channels, std::vector<float> ((size_t) (blockSize * blocks)));
+
+        for (int c = 0; c < channels; ++c)
+            for (size_t i = 0; i < signal[(size_t) c].size(); ++i)
+                signal[(size_t) c][i] = 0.5f * (float) std::sin (2.0 * M_PI * (220.0 + 110.0 * c) * (double) i / sampleRate);
+
+        return signal;
+    }
+
+    // Runs the signal through the hosted instance block by block.
+    std::vector<std::vector<float>> runHosted (HostedInstance& instance, std::vector<std::vector<float>> signal, bool bypass)
+    {
+        const size_t total = signal[0].size();
+
+        for (size_t start = 0; start < total; start += blockSize)
+        {
+            std::vector<std::vector<float>> block;
+
+            for (auto& channel : signal)
+                block.emplace_back (channel.begin() + (long) start, channel.begin() + (long) (start + blockSize));
+
+            instance.process (block, bypass);
+
+            for (size_t c = 0; c < signal.size(); ++c)
+                std::copy (block[c].begin(), block[c].end(), signal[c].begin() + (long) start);
+        }
+
+        return signal;
+    }
+
+    // The same signal through a processor built in this process.
+    std::vector<std::vector<float>> runInProcess (std::vector<std::vector<float>> signal)
+    {
+        HalvorekAudioProcessor processor;
+        const auto layout = signal.size() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout);
+        buses.outputBuses.add (layout);
+        EXPECT_TRUE (processor.setBusesLayout (buses));
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::MidiBuffer midi;
+
+        for (size_t start = 0; start < signal[0].size(); start += blockSize)
+        {
+            std::vector<float*> pointers;
+
+            for (auto& channel : signal)
+                pointers.push_back (channel.data() + start);
+
+            juce::AudioBuffer<float> buffer (pointers.data(), (int) pointers.size(), blockSize);
+            processor.processBlock (buffer, midi);
+        }
+
+        return signal;
+    }
+}
+
+TEST (AaxInstance, ProcessesLikeTheProcessorInThisProcess)
+{
+    for (auto format : { AAX_eStemFormat_Stereo, AAX_eStemFormat_Mono })
+    {
+        const int channels = AAX_StemFormatChannelCount (format);
+        HostedInstance instance (format);
+        ASSERT_EQ (instance.preparedFlag, 1);
+        EXPECT_EQ (instance.meterData, 0u);
+        EXPECT_EQ (instance.sideChainData, 0u);
+
+        const auto input = testSignal (channels, 8);
+        const auto hosted = runHosted (instance, input, false);
+        const auto reference = runInProcess (input);
+
+        double difference = 0.0, change = 0.0;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            for (size_t i = 0; i < input[0].size(); ++i)
+            {
+                difference = std::max (difference, (double) std::abs (hosted[(size_t) c][i] - reference[(size_t) c][i]));
+                change = std::max (change, (double) std::abs (hosted[(size_t) c][i] - input[(size_t) c][i]));
+            }
+        }
+
+        EXPECT_LE (difference, 1.0e-6) << channels << " channels";
+        EXPECT_GT (change, 1.0e-3) << channels << " channels: the effect must colour the signal";
+    }
+}
+
+TEST (AaxInstance, BypassPassesTheInputThrough)
+{
+    HostedInstance instance (AAX_eStemFormat_Stereo);
+    ASSERT_EQ (instance.preparedFlag, 1);
+
+    const auto input = testSignal (2, 4);
+    EXPECT_EQ (runHosted (instance, input, true), input);
+}
+
+TEST (AaxInstance, RefusedLayoutIsNotPreparedAndNotProcessed)
+{
+    HostedInstance instance (AAX_eStemFormat_Mono, AAX_eStemFormat_Stereo);
+    EXPECT_EQ (instance.preparedFlag, 0);
+
+    const auto input = testSignal (2, 1);
+    EXPECT_EQ (runHosted (instance, input, false), input);
+}
+
+TEST (AaxInstance, InstancesKeepTheLibraryLoaded)
+{
+    const auto canUnload = AaxLibrary::get().function<ACFHostProc> ("ACFCanUnloadNow");
+    EXPECT_EQ (canUnload (nullptr), 0);
+
+    {
+        HostedInstance instance (AAX_eStemFormat_Stereo);
+        EXPECT_EQ (canUnload (nullptr), 1);
+    }
+
+    EXPECT_EQ (canUnload (nullptr), 0);
+}
+
+TEST (AaxInstance, EditorIsCreatedThroughProcedureOne)
+{
+    HostedInstance instance (AAX_eStemFormat_Stereo);
+    const auto& effect = *describedHost().effects.at (0);
+    const auto createGUI = reinterpret_cast<AAX_CreateEffectGUIProc> (effect.procedures.at (1));
+
+    std::unique_ptr<AAX_IEffectGUI> gui (createGUI());
+    ASSERT_NE (gui, nullptr);
+
+    float width = 0.0f, height = 0.0f;
+    EXPECT_EQ (gui->GetViewSize (&width, &height), AAX_ERROR_NULL_OBJECT);
+    EXPECT_EQ (gui->Initialize (nullptr), AAX_ERROR_NULL_OBJECT);
+
+    ASSERT_EQ (gui->Initialize (instance.parameters.get()), AAX_SUCCESS);
+    ASSERT_EQ (gui->GetViewSize (&width, &height), AAX_SUCCESS);
+    EXPECT_GT (width, 100.0f);
+    EXPECT_GT (height, 100.0f);
+
+    // The view can be opened again after closing it.
+    EXPECT_EQ (gui->Uninitialize(), AAX_SUCCESS);
+    ASSERT_EQ (gui->Initialize (instance.parameters.get()), AAX_SUCCESS);
+
+    // Audio still runs while the editor is open.
+    const auto input = testSignal (2, 1);
+    EXPECT_NE (runHosted (instance, input, false), input);
+
+    gui.reset();
+}
