@@ -264,3 +264,18 @@ TEST_F (EditorConstruction, JapaneseLanguageKeepsTextDrawable)
     glyphs.addLineOfText (font, "Drive (dB)", 0.0f, 0.0f);
     EXPECT_FALSE (glyphs.getBoundingBox (0, -1, true).isEmpty());
 }
+
+TEST_F (EditorConstruction, ProcessorCreatesThisEditor)
+{
+    ASSERT_TRUE (processor->hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor->createEditorIfNeeded());
+    auto* e = dynamic_cast<HalvorekAudioProcessorEditor*> (created.get());
+    ASSERT_NE (e, nullptr);
+    EXPECT_EQ (e->getBounds(), juce::Rectangle<int> (0, 0, 780, 500));
+    EXPECT_EQ (processor->getActiveEditor(), e);
+
+    // Deleting through the timer or listener base runs the same teardown.
+    juce::Timer* asTimer = static_cast<HalvorekAudioProcessorEditor*> (created.release());
+    delete asTimer;
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
