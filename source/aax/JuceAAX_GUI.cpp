@@ -22,7 +22,14 @@ namespace AAXClasses
             return AAX_ERROR_NULL_OBJECT;
 
         Uninitialize();
-        editor.reset (instance->getPluginInstance().createEditorIfNeeded());
+
+        // One editor per instance: a second GUI object must not share it.
+        auto& processor = instance->getPluginInstance();
+
+        if (processor.getActiveEditor() != nullptr)
+            return AAX_ERROR_NULL_OBJECT;
+
+        editor.reset (processor.createEditorIfNeeded());
 
         return editor != nullptr ? AAX_SUCCESS : AAX_ERROR_NULL_OBJECT;
     }

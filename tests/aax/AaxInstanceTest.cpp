@@ -246,6 +246,11 @@ TEST (AaxInstance, EditorIsCreatedThroughProcedureOne)
     EXPECT_GT (width, 100.0f);
     EXPECT_GT (height, 100.0f);
 
+    // A second editor object cannot take over the instance's editor.
+    std::unique_ptr<AAX_IEffectGUI> second (createGUI());
+    EXPECT_EQ (second->Initialize (instance.parameters.get()), AAX_ERROR_NULL_OBJECT);
+    second.reset();
+
     // The view can be opened again after closing it.
     EXPECT_EQ (gui->Uninitialize(), AAX_SUCCESS);
     ASSERT_EQ (gui->Initialize (instance.parameters.get()), AAX_SUCCESS);
