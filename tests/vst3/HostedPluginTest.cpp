@@ -70,8 +70,7 @@ TEST_F (HostedPlugin, DescriptionAsAHostSeesIt)
     EXPECT_EQ (d.manufacturerName, "QUELT-AUDIO");
     EXPECT_EQ (d.version, "1.0.1");
     EXPECT_EQ (d.pluginFormatName, "VST3");
-    EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
-    EXPECT_TRUE (d.category.contains ("Mastering")) << d.category;
+    EXPECT_EQ (d.category, "Fx|Mastering");
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
