@@ -6,8 +6,8 @@
 
 namespace
 {
-    // Keeps this process's own framework initialised for the processors that
-    // the tests run in process, next to the loaded plug-in.
+    // Keeps this process's own framework (message manager, GUI) initialised
+    // for the whole test run.
     class JuceTestEnvironment : public ::testing::Environment
     {
     public:
