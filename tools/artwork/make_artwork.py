@@ -241,9 +241,9 @@ def lamp_lens(cv, cx, cy, lit):
         power_symbol(cv, cx, cy + 0.5, 7.2, 1.45, rgb("5a2a24"), 0.85)
         power_symbol(cv, cx, cy + 1.2, 7.2, 1.1, rgb("000000"), 0.25)
     # specular highlight of the dome, top left
-    def spec(X, Y):
+    def specular(X, Y):
         return np.hypot((X - (cx - 4.5)) / 1.25, Y - (cy - 6.5)) - 5.0
-    cv.shape(spec, bb, (1, 1, 1), 0.30 if lit else 0.16, soft=6.0)
+    cv.shape(specular, bb, (1, 1, 1), 0.30 if lit else 0.16, soft=6.0)
     cv.shade_shape(sd_ring(cx, cy, LENS_R - 1.4, LENS_R), bb, -0.35)
 
 
