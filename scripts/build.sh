@@ -9,11 +9,7 @@ halvorek_install_missing
 build="${HALVOREK_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
       -DHALVOREK_BUILD_TESTS=OFF -DHALVOREK_BUILD_BENCHMARKS=OFF "$@"
-targets=(Halvorek_VST3 Halvorek_VST)
-if cmake --build "$build" --target help | grep -q Halvorek_AAX; then
-    targets+=(Halvorek_AAX)
-fi
-cmake --build "$build" --parallel "$(halvorek_jobs)" --target "${targets[@]}"
+cmake --build "$build" --parallel "$(halvorek_jobs)" --target Halvorek_VST3 Halvorek_VST Halvorek_AAX
 
 # JUCE puts each plug-in file under the build type's name; a -DCMAKE_BUILD_TYPE
 # given on the command line wins over the Release above.
@@ -23,6 +19,4 @@ echo
 echo "Plug-in files:"
 echo "  VST3: $artefacts/VST3/Halvorek.vst3"
 echo "  VST2: $artefacts/VST/libHalvorek.so"
-if [[ " ${targets[*]} " == *" Halvorek_AAX "* ]]; then
-    echo "  AAX:  $artefacts/AAX/Halvorek.aaxplugin/Contents/x86_64-linux/Halvorek.so"
-fi
+echo "  AAX:  $artefacts/AAX/Halvorek.aaxplugin/Contents/x86_64-linux/Halvorek.so"
