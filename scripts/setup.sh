@@ -5,7 +5,7 @@ set -euo pipefail
 
 halvorek_packages=(
     cmake g++ make pkg-config git
-    juce-modules-source fst-dev
+    fst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev

@@ -39,6 +39,8 @@ namespace AAXClasses
         if (editor != nullptr)
         {
             editor->removeFromDesktop();
+            // As every plug-in client does: the processor forgets its editor first.
+            editor->processor.editorBeingDeleted (editor.get());
             editor.reset();
         }
 

@@ -274,7 +274,10 @@ TEST_F (EditorConstruction, ProcessorCreatesThisEditor)
     EXPECT_EQ (e->getBounds(), juce::Rectangle<int> (0, 0, 780, 500));
     EXPECT_EQ (processor->getActiveEditor(), e);
 
-    // Deleting through the timer or listener base runs the same teardown.
+    // A host tells the processor before it deletes the editor; deleting
+    // through the timer or listener base runs the same teardown.
+    processor->editorBeingDeleted (e);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
     juce::Timer* asTimer = static_cast<HalvorekAudioProcessorEditor*> (created.release());
     delete asTimer;
     EXPECT_EQ (processor->getActiveEditor(), nullptr);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace juce
+namespace juce::detail
 {
     // The framework's own message pump step (defined by its Linux message loop).
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -62,7 +62,7 @@ namespace editortest
             if (juce::Time::getMillisecondCounter() > end)
                 return false;
 
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
+            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
         }
 

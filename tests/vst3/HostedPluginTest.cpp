@@ -72,8 +72,13 @@ TEST_F (HostedPlugin, DescriptionAsAHostSeesIt)
     EXPECT_EQ (d.pluginFormatName, "VST3");
     EXPECT_EQ (d.category, "Fx|Mastering");
     EXPECT_FALSE (d.isInstrument);
-    EXPECT_EQ (d.numInputChannels, 2);
-    EXPECT_EQ (d.numOutputChannels, 2);
+
+    // The description comes from the bundle's module information, which
+    // names no channels; an instance reports its stereo buses.
+    auto instance = createHosted();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 }
 
 TEST_F (HostedPlugin, NineteenParametersAndTheFrameworksBypass)

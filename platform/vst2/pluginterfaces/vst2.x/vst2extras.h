@@ -167,9 +167,25 @@ enum
     effSetBypass                = 44,
     effGetTailSize              = 52,
     effKeysRequired             = 57,
+    effGetMidiKeyName           = 66,
     effGetNumMidiInputChannels  = 78,
     effGetNumMidiOutputChannels = 79
 };
+
+// Longest name a host buffer holds, and the record that asks for the name
+// of one MIDI key.
+enum { kVstMaxNameLen = 64 };
+
+struct MidiKeyName
+{
+    int thisProgramIndex;
+    int thisKeyNumber;
+    char keyName[kVstMaxNameLen];
+    int reserved;
+    int flags;
+};
+
+static_assert (sizeof (MidiKeyName) == 80, "MIDI key-name record is 80 bytes");
 
 // Pin property flags.
 enum
