@@ -2,12 +2,12 @@
 // from the module's entry point, without the framework's hosting code.
 #include "BuildSettings.h"
 #include "Vst2CompatibleClassId.h"
+#include "Vst3Module.h"
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/vsttypes.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
@@ -79,30 +79,8 @@ namespace
     protected:
         void SetUp() override
         {
-            module = dlopen (HALVOREK_VST3_MODULE_FILE, RTLD_NOW | RTLD_LOCAL);
-            ASSERT_NE (module, nullptr) << dlerror();
-
-            using EntryProc = bool (*) (void*);
-            auto entry = reinterpret_cast<EntryProc> (dlsym (module, "ModuleEntry"));
-            ASSERT_NE (entry, nullptr);
-            ASSERT_TRUE (entry (module));
-            entered = true;
-
-            auto getFactory = reinterpret_cast<GetFactoryProc> (dlsym (module, "GetPluginFactory"));
-            ASSERT_NE (getFactory, nullptr);
-            factory = getFactory();
-            ASSERT_NE (factory, nullptr);
-        }
-
-        void TearDown() override
-        {
-            if (factory != nullptr)
-                factory->release();
-            if (entered)
-                if (auto exitProc = reinterpret_cast<bool (*)()> (dlsym (module, "ModuleExit")))
-                    exitProc();
-            if (module != nullptr)
-                dlclose (module);
+            ASSERT_TRUE (module.isOpen()) << module.getError();
+            factory = module.getFactory();
         }
 
         template <typename Interface>
@@ -114,8 +92,7 @@ namespace
             return static_cast<Interface*> (result);
         }
 
-        void* module = nullptr;
-        bool entered = false;
+        Vst3Module module { HALVOREK_VST3_MODULE_FILE };
         IPluginFactory* factory = nullptr;
     };
 }
@@ -135,12 +112,17 @@ TEST_F (PluginFactory, FactoryInformation)
     EXPECT_EQ (info.flags, 16);
 }
 
-TEST_F (PluginFactory, EveryCallHandsOutAReferenceOfItsOwn)
+TEST_F (PluginFactory, EveryCallCreatesANewFactory)
 {
-    auto getFactory = reinterpret_cast<GetFactoryProc> (dlsym (module, "GetPluginFactory"));
-    auto* second = getFactory();
+    auto* second = module.callGetPluginFactory();
     ASSERT_NE (second, nullptr);
-    second->release();
+    EXPECT_NE (second, factory);
+
+    // It holds one reference: the caller's.
+    EXPECT_EQ (second->addRef(), 2u);
+    EXPECT_EQ (second->release(), 1u);
+    EXPECT_EQ (second->countClasses(), 2);
+    EXPECT_EQ (second->release(), 0u);
 
     // The first reference still holds its factory.
     EXPECT_EQ (factory->countClasses(), 2);
@@ -177,6 +159,9 @@ TEST_F (PluginFactory, TwoClassesWithTheirIdsAndNames)
 
 TEST_F (PluginFactory, ExtendedAndUnicodeClassInformation)
 {
+    // The SDK version the classes report is the SDK's own.
+    EXPECT_STREQ (Vst::SDKVersionString, "VST 3.8.0");
+
     auto* factory2 = query<IPluginFactory2> (IPluginFactory2_iid);
     auto* factory3 = query<IPluginFactory3> (IPluginFactory3_iid);
     ASSERT_NE (factory2, nullptr);
