@@ -134,7 +134,9 @@ namespace
 
 TEST_F (JapaneseText, EveryCharacterOfTheDialogsAndCaptionsHasAGlyph)
 {
-    auto& e = makeEditor();  // sets the default typeface for a Japanese display language
+    processor->coverShown = false;  // the captions and value boxes in the picture
+    auto& e = makeEditor();         // sets the default typeface for a Japanese display language
+    savePng (render (e), "editor_japanese.png");
 
     auto strings = japaneseDialogStrings();
     for (auto* caption : Inspect::knobCaptions (e))
