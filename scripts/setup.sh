@@ -11,6 +11,7 @@ halvorek_packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev
     libasound2-dev
     fonts-dejavu-core
+    fonts-ipaexfont-gothic
     xvfb xauth
 )
 

@@ -189,8 +189,10 @@ void HalvorekAudioProcessorEditor::applyDisplayTypeface()
     if (typeface.isEmpty())
         return;
 
-    // A family the system lacks would leave the default font without glyphs
-    // on platforms without font fallback; keep the framework's font then.
+    // On Linux the framework resolves a family the system lacks to no typeface
+    // at all, and its font fallback starts from the typeface it has, so every
+    // text in the default font would vanish. Keep the framework's font then;
+    // its fallback finds the glyphs that font lacks.
     if (! juce::Font::findAllTypefaceNames().contains (typeface))
         return;
 

@@ -245,24 +245,44 @@ TEST (EditorTypeface, ChosenByLanguagePrefix)
         EXPECT_EQ (HalvorekAudioProcessorEditor::typefaceForLanguage (tag), typeface) << tag;
 }
 
-TEST_F (EditorConstruction, JapaneseLanguageKeepsTextDrawable)
+TEST_F (EditorConstruction, ChineseOrJapaneseLanguageKeepsTextDrawable)
 {
     // The Windows typeface is set only where the system has it; otherwise the
-    // default font stays, so text keeps its glyphs.
-    const juce::Font font (14.0f);
+    // default font stays, and the font fallback supplies the Japanese glyphs.
+    const juce::Font font (juce::FontOptions (14.0f));
     auto& lf = juce::LookAndFeel::getDefaultLookAndFeel();
-    const auto before = lf.getTypefaceForFont (font)->getName();
-    ASSERT_TRUE (before.isNotEmpty());
+    const auto japanese = juce::String (juce::CharPointer_UTF8 (u8"\u958b\u767a"));
 
-    HalvorekAudioProcessorEditor::displayLanguage = [] { return juce::String ("ja-JP"); };
-    makeEditor();
+    for (const char* tag : { "zh-CN", "ja-JP" })
+    {
+        SCOPED_TRACE (tag);
+        const auto before = lf.getTypefaceForFont (font);
+        ASSERT_NE (before, nullptr);
 
-    const bool installed = juce::Font::findAllTypefaceNames().contains ("Meiryo UI");
-    EXPECT_EQ (lf.getTypefaceForFont (font)->getName(), installed ? juce::String ("Meiryo UI") : before);
+        HalvorekAudioProcessorEditor::displayLanguage = [tag] { return juce::String (tag); };
+        makeEditor();
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, "Drive (dB)", 0.0f, 0.0f);
-    EXPECT_FALSE (glyphs.getBoundingBox (0, -1, true).isEmpty());
+        const auto family = HalvorekAudioProcessorEditor::typefaceForLanguage (tag);
+        const bool installed = juce::Font::findAllTypefaceNames().contains (family);
+        const auto after = lf.getTypefaceForFont (font);
+        ASSERT_NE (after, nullptr);
+        EXPECT_EQ (after->getName(), installed ? family : before->getName());
+
+        for (const auto& text : { juce::String ("Drive (dB)"), japanese })
+        {
+            juce::GlyphArrangement glyphs;
+            glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+            EXPECT_FALSE (glyphs.getBoundingBox (0, -1, true).isEmpty()) << text;
+        }
+
+        editor.reset();
+    }
+
+    // The reason: on Linux a default typeface named after a missing family
+    // resolves to no typeface, and then no text is drawn.
+    juce::LookAndFeel_V4 missingFamily;
+    missingFamily.setDefaultSansSerifTypefaceName ("No Such Family");
+    EXPECT_EQ (missingFamily.getTypefaceForFont (font), nullptr);
 }
 
 TEST_F (EditorConstruction, ProcessorCreatesThisEditor)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogTexts.h"
 #include "EditorImages.h"
 #include "HalvorekAudioProcessor.h"
 #include "HalvorekAudioProcessorEditor.h"
@@ -41,6 +42,9 @@ struct HalvorekAudioProcessorEditorInspector
     static auto& notificationLookAndFeel (Editor& e) { return e.notificationLookAndFeel; }
     static auto& updateNotice (Editor& e)            { return e.updateNotice; }
     static auto& aboutBox (Editor& e)                { return e.aboutBox; }
+
+    static void showUpdateNotice (Editor& e, const DialogTexts& texts)                        { e.showUpdateNotice (texts); }
+    static void showAboutBox (Editor& e, const juce::String& title, const juce::String& text) { e.showAboutBox (title, text); }
 };
 
 using Inspect = HalvorekAudioProcessorEditorInspector;
