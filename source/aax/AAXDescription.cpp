@@ -15,6 +15,7 @@
 #include "AAX_IPropertyMap.h"
 #include "AAX_Register.h"
 
+#include <functional>
 #include <vector>
 
 // The plug-in creation function (some framework versions declare it too).
@@ -263,11 +264,18 @@ namespace halvorek::aax
 
         describeEffect (*descriptor);
 
-        collection.AddEffect (effectIdentifier().c_str(), descriptor);
-        collection.SetManufacturerName (JucePlugin_Manufacturer);
-        collection.AddPackageName (JucePlugin_Desc);
-        collection.AddPackageName (JucePlugin_Name);
-        collection.SetPackageVersion (packageVersion);
+        // The host may refuse any of these: the first refusal ends the description.
+        const std::function<AAX_Result()> packageSteps[] {
+            [&] { return collection.AddEffect (effectIdentifier().c_str(), descriptor); },
+            [&] { return collection.SetManufacturerName (JucePlugin_Manufacturer); },
+            [&] { return collection.AddPackageName (JucePlugin_Desc); },
+            [&] { return collection.AddPackageName (JucePlugin_Name); },
+            [&] { return collection.SetPackageVersion (packageVersion); },
+        };
+
+        for (const auto& step : packageSteps)
+            if (const auto result = step(); result != AAX_SUCCESS)
+                return result;
 
         return AAX_SUCCESS;
     }

@@ -18,7 +18,9 @@ namespace halvorek::aax
     std::unique_ptr<juce::AudioProcessor> createPluginInstance();
 
     // Fills the collection: one effect, the manufacturer, package names and
-    // version. AAX_ERROR_NULL_OBJECT when the collection gives no descriptor.
+    // version. AAX_ERROR_NULL_OBJECT when the collection gives no descriptor;
+    // the first failing result of the collection's calls, which ends the
+    // description.
     AAX_Result describePlugInCollection (AAX_ICollection& collection);
 
     // Fills one effect descriptor from a processor built for the purpose.

@@ -142,6 +142,35 @@ TEST (AaxDescription, NoEffectDescriptorGivesNullObjectAndAddsNothing)
     EXPECT_NE (host.log.trace[0].find ("-20004"), std::string::npos) << host.log.trace[0];
 }
 
+TEST (AaxDescription, RefusedCollectionCallEndsTheDescriptionWithItsResult)
+{
+    const auto all = packageLines();
+
+    for (int refused = 0; refused < (int) all.size(); ++refused)
+    {
+        for (AAX_Result refusal : { (AAX_Result) AAX_ERROR_NULL_OBJECT, (AAX_Result) -20001 })
+        {
+            RecordingHost::Options options;
+            options.refusedCall = refused;
+            options.refusal = refusal;
+            RecordingHost host (options);
+            AAX_IPlugInDefinition* definition = nullptr;
+
+            EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), refusal) << refused;
+            EXPECT_EQ (definition, nullptr);
+
+            // Nothing is added after the refused call, and the definition is not asked for.
+            const std::vector<std::string> upToRefused (all.begin(), all.begin() + refused + 1);
+            EXPECT_EQ (host.log.lines, concat ({ { "collection.DescriptionHost", featureQuery },
+                                                 effectLines(), upToRefused, { "featureInfo.released" } }))
+                << refused;
+
+            ASSERT_EQ (host.log.trace.size(), 1u) << refused;
+            EXPECT_NE (host.log.trace[0].find (std::to_string (refusal)), std::string::npos) << host.log.trace[0];
+        }
+    }
+}
+
 TEST (AaxDescription, MissingDefinitionOrSlotGivesNullObject)
 {
     {

@@ -26,6 +26,11 @@ public:
         bool offersDescriptionHost = true;
         bool givesDescriptor = true;
         bool givesDefinition = true;
+
+        // The collection call (0 AddEffect, 1 SetManufacturerName, 2 and 3
+        // AddPackageName, 4 SetPackageVersion) that answers refusal; -1 for none.
+        int refusedCall = -1;
+        AAX_Result refusal = AAX_SUCCESS;
     };
 
     RecordingHost() : RecordingHost (Options {}) {}
@@ -61,25 +66,25 @@ public:
     {
         const bool known = ! effects.empty() && descriptor == effects.back().get();
         log.add (std::string ("collection.AddEffect ") + id + (known ? " effect" : " other"));
-        return AAX_SUCCESS;
+        return answerCollectionCall();
     }
 
     AAX_Result SetManufacturerName (const char* name) override
     {
         log.add (std::string ("collection.SetManufacturerName ") + name);
-        return AAX_SUCCESS;
+        return answerCollectionCall();
     }
 
     AAX_Result AddPackageName (const char* name) override
     {
         log.add (std::string ("collection.AddPackageName ") + name);
-        return AAX_SUCCESS;
+        return answerCollectionCall();
     }
 
     AAX_Result SetPackageVersion (std::uint32_t version) override
     {
         log.add ("collection.SetPackageVersion " + std::to_string (version));
-        return AAX_SUCCESS;
+        return answerCollectionCall();
     }
 
     const AAX_IDescriptionHost* DescriptionHost() const override
@@ -119,5 +124,11 @@ private:
         AAX_Feature_UID id;
     };
 
+    AAX_Result answerCollectionCall()
+    {
+        return collectionCalls++ == options.refusedCall ? options.refusal : AAX_SUCCESS;
+    }
+
     Options options;
+    int collectionCalls = 0;
 };
