@@ -2,6 +2,7 @@
 #include "HalvorekAudioProcessor.h"
 #include "RecordingHost.h"
 #include "TestController.h"
+#include "TestViewContainer.h"
 
 #include <AAX_GUITypes.h>
 #include <AAX_IACFEffectGUI.h>
@@ -9,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -310,4 +315,65 @@ TEST (AaxInstance, EditorIsCreatedThroughProcedureOne)
 
     gui->Uninitialize();
     gui.reset();
+}
+
+TEST (AaxInstance, EditorGoesIntoTheHostsWindowAndLeavesIt)
+{
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr) << "needs an X display";
+
+    // X errors are the host's to handle, as in any host: without a window
+    // manager the server refuses some of the view's window properties.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    const auto hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 800, 600, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    // Children of the host's window, once the plug-in's requests have reached the server.
+    const auto children = [&]
+    {
+        XSync (display, False);
+        Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, hostWindow, &root, &parent, &list, &count);
+
+        if (list != nullptr)
+            XFree (list);
+
+        return count;
+    };
+
+    const auto waitForChildren = [&] (unsigned int wanted)
+    {
+        for (int attempt = 0; attempt < 100 && children() != wanted; ++attempt)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        return children();
+    };
+
+    {
+        HostedInstance instance (AAX_eStemFormat_Stereo);
+        const auto& effect = *describedHost().effects.at (0);
+        auto gui = createThrough<AAX_IACFEffectGUI> (effect.procedures.at (kAAX_ProcPtrID_Create_EffectGUI), IID_IAAXEffectGUIV1);
+        ASSERT_NE (gui, nullptr);
+        ASSERT_EQ (gui->Initialize (instance.controller.unknown()), AAX_SUCCESS);
+
+        TestViewContainer container (reinterpret_cast<void*> (hostWindow));
+        EXPECT_EQ (gui->SetViewContainer (container.unknown()), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (1), 1u);
+
+        EXPECT_EQ (gui->SetViewContainer (nullptr), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (0), 0u);
+
+        // Closing the GUI while it is in the window takes it out as well.
+        EXPECT_EQ (gui->SetViewContainer (container.unknown()), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (1), 1u);
+        EXPECT_EQ (gui->Uninitialize(), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (0), 0u);
+    }
+
+    XDestroyWindow (display, hostWindow);
+    XCloseDisplay (display);
+    XSetErrorHandler (previousHandler);
 }
