@@ -1,7 +1,8 @@
 // The algorithm context of every component: one pointer per field, in field-index order.
 #pragma once
 
-#include "AAX.h"
+#include <AAX.h>
+#include <AAX_Enums.h>
 
 #include <cstddef>
 

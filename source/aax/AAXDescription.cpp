@@ -7,14 +7,17 @@
 #include "JuceAAX_GUI.h"
 #include "JuceAAX_Processor.h"
 
-#include "AAX_ICollection.h"
-#include "AAX_IComponentDescriptor.h"
-#include "AAX_IDescriptionHost.h"
-#include "AAX_IEffectDescriptor.h"
-#include "AAX_IFeatureInfo.h"
-#include "AAX_IPropertyMap.h"
-#include "AAX_Register.h"
+#include <AAX_Callbacks.h>
+#include <AAX_ICollection.h>
+#include <AAX_IComponentDescriptor.h>
+#include <AAX_IDescriptionHost.h>
+#include <AAX_IEffectDescriptor.h>
+#include <AAX_IFeatureInfo.h>
+#include <AAX_IPropertyMap.h>
+#include <AAX_UIDs.h>
+#include <AAX_VEffectDescriptor.h>
 
+#include <functional>
 #include <vector>
 
 // The plug-in creation function (some framework versions declare it too).
@@ -35,6 +38,19 @@ namespace halvorek::aax
         bool isMeter (juce::AudioProcessorParameter::Category category)
         {
             return ((unsigned int) category & 0xFFFF0000u) == 0x00020000u;
+        }
+
+        // The kit's descriptor always exists; it stands for the host's
+        // descriptor object, which the host may have refused to make.
+        bool hostMadeDescriptor (AAX_IEffectDescriptor* descriptor)
+        {
+            if (descriptor == nullptr)
+                return false;
+
+            if (const auto* kitDescriptor = dynamic_cast<const AAX_VEffectDescriptor*> (descriptor))
+                return kitDescriptor->GetIUnknown() != nullptr;
+
+            return true;
         }
 
         int addMeters (juce::AudioProcessor& processor, AAX_IEffectDescriptor& descriptor)
@@ -150,7 +166,7 @@ namespace halvorek::aax
             properties->AddProperty (AAX_eProperty_CanBypass, 1);
             properties->AddProperty (AAX_eProperty_InputStemFormat, (AAX_CPropertyValue) inputFormat);
             properties->AddProperty (AAX_eProperty_OutputStemFormat, (AAX_CPropertyValue) outputFormat);
-            properties->AddProperty (AAX_eProperty_UsesHostGenericEditor, processor.hasEditor() ? 0 : 1);
+            properties->AddProperty (AAX_eProperty_UsesClientGUI, processor.hasEditor() ? 0 : 1);
             properties->AddProperty (AAX_eProperty_PlugInID_Native, pluginIdForMainBusConfig (mainInput, mainOutput, false));
             properties->AddProperty (AAX_eProperty_PlugInID_AudioSuite, pluginIdForMainBusConfig (mainInput, mainOutput, true));
             properties->AddProperty (AAX_eProperty_Constraint_MultiMonoSupport, 1);
@@ -258,16 +274,23 @@ namespace halvorek::aax
 
         auto* descriptor = collection.NewDescriptor();
 
-        if (descriptor == nullptr)
+        if (! hostMadeDescriptor (descriptor))
             return AAX_ERROR_NULL_OBJECT;
 
         describeEffect (*descriptor);
 
-        collection.AddEffect (effectIdentifier().c_str(), descriptor);
-        collection.SetManufacturerName (JucePlugin_Manufacturer);
-        collection.AddPackageName (JucePlugin_Desc);
-        collection.AddPackageName (JucePlugin_Name);
-        collection.SetPackageVersion (packageVersion);
+        // The host may refuse any of these: the first refusal ends the description.
+        const std::function<AAX_Result()> packageSteps[] {
+            [&] { return collection.AddEffect (effectIdentifier().c_str(), descriptor); },
+            [&] { return collection.SetManufacturerName (JucePlugin_Manufacturer); },
+            [&] { return collection.AddPackageName (JucePlugin_Desc); },
+            [&] { return collection.AddPackageName (JucePlugin_Name); },
+            [&] { return collection.SetPackageVersion (packageVersion); },
+        };
+
+        for (const auto& step : packageSteps)
+            if (const auto result = step(); result != AAX_SUCCESS)
+                return result;
 
         return AAX_SUCCESS;
     }

@@ -1,7 +1,7 @@
 // The description that the AAX build gives its host at registration.
 #pragma once
 
-#include "AAX.h"
+#include <AAX.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,6 +11,9 @@ class AAX_ICollection;
 class AAX_IComponentDescriptor;
 class AAX_IEffectDescriptor;
 
+// The description that the kit's registration asks the plug-in for.
+AAX_Result GetEffectDescriptions (AAX_ICollection* collection);
+
 namespace halvorek::aax
 {
     // A new processor built through the plug-in creation function, marked as
@@ -18,7 +21,9 @@ namespace halvorek::aax
     std::unique_ptr<juce::AudioProcessor> createPluginInstance();
 
     // Fills the collection: one effect, the manufacturer, package names and
-    // version. AAX_ERROR_NULL_OBJECT when the collection gives no descriptor.
+    // version. AAX_ERROR_NULL_OBJECT when the host makes no effect descriptor;
+    // the first failing result of the collection's calls, which ends the
+    // description.
     AAX_Result describePlugInCollection (AAX_ICollection& collection);
 
     // Fills one effect descriptor from a processor built for the purpose.

@@ -108,6 +108,8 @@ namespace halvorek::aax
             case AAX_eStemFormat_Ambi_6_ACN: return ambisonic (6);
             case AAX_eStemFormat_Ambi_7_ACN: return ambisonic (7);
             case AAX_eStemFormat_None:
+            case AAX_eStemFormat_Any:
+            case AAX_eStemFormatNum:
             case AAX_eStemFormat_INT32_MAX:
             default:                         break;
         }

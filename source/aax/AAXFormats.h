@@ -1,7 +1,8 @@
 // The stem formats the AAX description tries, and their channel layouts.
 #pragma once
 
-#include "AAX.h"
+#include <AAX.h>
+#include <AAX_Enums.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

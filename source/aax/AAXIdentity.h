@@ -1,12 +1,14 @@
 // The identity values that the AAX description gives its host.
 #pragma once
 
+#include <AAX_Enums.h>
+
 #include <cstdint>
 #include <string>
 
 namespace halvorek::aax
 {
-    constexpr std::uint32_t category = 0x00002000;          // effect
+    constexpr std::uint32_t category = AAX_ePlugInCategory_Effect;
     constexpr std::int32_t manufacturerID = 0x4D616E75;     // 'Manu'
     constexpr std::int32_t productID = 0x466C626C;          // 'Flbl'
     constexpr std::uint32_t packageVersion = 0x00010001;    // 1.0.1

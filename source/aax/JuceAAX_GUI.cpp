@@ -6,7 +6,7 @@ namespace AAXClasses
 {
     JuceAAX_GUI::~JuceAAX_GUI()
     {
-        Uninitialize();
+        JuceAAX_GUI::Uninitialize();
     }
 
     AAX_IEffectGUI* JuceAAX_GUI::Create()
@@ -14,27 +14,61 @@ namespace AAXClasses
         return new JuceAAX_GUI();
     }
 
-    AAX_Result JuceAAX_GUI::Initialize (AAX_IEffectParameters* parameters)
+    AAX_Result JuceAAX_GUI::Initialize (IACFUnknown* controller)
     {
-        auto* instance = dynamic_cast<JuceAAX_Processor*> (parameters);
+        deleteEditor();
 
-        if (instance == nullptr)
-            return AAX_ERROR_NULL_OBJECT;
+        const auto result = AAX_CEffectGUI::Initialize (controller);
 
-        Uninitialize();
-
-        // One editor per instance: a second GUI object must not share it.
-        auto& processor = instance->getPluginInstance();
-
-        if (processor.getActiveEditor() != nullptr)
-            return AAX_ERROR_NULL_OBJECT;
-
-        editor.reset (processor.createEditorIfNeeded());
+        if (result != AAX_SUCCESS)
+            return result;
 
         return editor != nullptr ? AAX_SUCCESS : AAX_ERROR_NULL_OBJECT;
     }
 
     AAX_Result JuceAAX_GUI::Uninitialize()
+    {
+        // The editor goes before the GUI lets go of the instance.
+        deleteEditor();
+        return AAX_CEffectGUI::Uninitialize();
+    }
+
+    void JuceAAX_GUI::CreateViewContents()
+    {
+        // Only an instance of this library carries a processor.
+        auto* instance = dynamic_cast<JuceAAX_Processor*> (GetEffectParameters());
+
+        if (instance == nullptr)
+            return;
+
+        // One editor per instance: a second GUI object must not share it.
+        auto& processor = instance->getPluginInstance();
+
+        if (processor.getActiveEditor() != nullptr)
+            return;
+
+        editor.reset (processor.createEditorIfNeeded());
+    }
+
+    void JuceAAX_GUI::CreateViewContainer()
+    {
+        if (editor == nullptr)
+            return;
+
+        if (auto* nativeParent = GetViewContainerPtr())
+        {
+            editor->setVisible (true);
+            editor->addToDesktop (0, nativeParent);
+        }
+    }
+
+    void JuceAAX_GUI::DeleteViewContainer()
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+
+    void JuceAAX_GUI::deleteEditor()
     {
         if (editor != nullptr)
         {
@@ -43,33 +77,15 @@ namespace AAXClasses
             editor->processor.editorBeingDeleted (editor.get());
             editor.reset();
         }
-
-        return AAX_SUCCESS;
     }
 
-    AAX_Result JuceAAX_GUI::SetViewContainer (void* nativeParent)
+    AAX_Result JuceAAX_GUI::GetViewSize (AAX_Point* size) const
     {
-        if (editor == nullptr)
+        if (editor == nullptr || size == nullptr)
             return AAX_ERROR_NULL_OBJECT;
 
-        if (nativeParent == nullptr)
-        {
-            editor->removeFromDesktop();
-            return AAX_SUCCESS;
-        }
-
-        editor->setVisible (true);
-        editor->addToDesktop (0, nativeParent);
-        return AAX_SUCCESS;
-    }
-
-    AAX_Result JuceAAX_GUI::GetViewSize (float* width, float* height) const
-    {
-        if (editor == nullptr || width == nullptr || height == nullptr)
-            return AAX_ERROR_NULL_OBJECT;
-
-        *width = (float) editor->getWidth();
-        *height = (float) editor->getHeight();
+        size->horz = (float) editor->getWidth();
+        size->vert = (float) editor->getHeight();
         return AAX_SUCCESS;
     }
 }

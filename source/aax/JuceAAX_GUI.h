@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AAX_IEffectGUI.h"
+#include <AAX_CEffectGUI.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,23 +9,29 @@
 namespace AAXClasses
 {
     // The editor object of one plug-in instance: shows the processor's own editor.
-    class JuceAAX_GUI final : public AAX_IEffectGUI
+    class JuceAAX_GUI final : public AAX_CEffectGUI
     {
     public:
         JuceAAX_GUI() = default;
         ~JuceAAX_GUI() override;
 
         // Creation procedure registered under kAAX_ProcPtrID_Create_EffectGUI.
-        static AAX_IEffectGUI* Create();
+        static AAX_IEffectGUI* AAX_CALLBACK Create();
 
-        AAX_Result Initialize (AAX_IEffectParameters* parameters) override;
+        // Binds the GUI to the instance that the host's controller hands over
+        // and builds the editor; fails when there is no editor to show.
+        AAX_Result Initialize (IACFUnknown* controller) override;
         AAX_Result Uninitialize() override;
-        AAX_Result SetViewContainer (void* nativeParent) override;
-        AAX_Result GetViewSize (float* width, float* height) const override;
+        AAX_Result GetViewSize (AAX_Point* size) const override;
 
         juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
     private:
+        void CreateViewContents() override;
+        void CreateViewContainer() override;
+        void DeleteViewContainer() override;
+        void deleteEditor();
+
         juce::ScopedJuceInitialiser_GUI libraryInitialiser;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
 

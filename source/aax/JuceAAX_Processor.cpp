@@ -4,7 +4,7 @@
 #include "AAXDescription.h"
 #include "AAXFormats.h"
 
-#include "AAX_IController.h"
+#include <AAX_IController.h>
 
 #include <cstring>
 
@@ -12,8 +12,7 @@ namespace AAXClasses
 {
     namespace
     {
-        constexpr double defaultSampleRate = 48000.0;
-        constexpr int defaultMaxBufferLength = 1024;
+        constexpr AAX_CSampleRate defaultSampleRate = 48000.0f;
     }
 
     JuceAAX_Processor::JuceAAX_Processor()
@@ -23,21 +22,15 @@ namespace AAXClasses
 
     JuceAAX_Processor::~JuceAAX_Processor()
     {
-        Uninitialize();
+        JuceAAX_Processor::Uninitialize();
     }
 
-    AAX_IEffectParameters* JuceAAX_Processor::Create()
+    AAX_CEffectParameters* JuceAAX_Processor::Create()
     {
         return new JuceAAX_Processor();
     }
 
-    AAX_Result JuceAAX_Processor::Initialize (AAX_IController* controllerIn)
-    {
-        controller = controllerIn;
-        return AAX_SUCCESS;
-    }
-
-    AAX_Result JuceAAX_Processor::Uninitialize()
+    void JuceAAX_Processor::releasePlugin()
     {
         if (prepared)
         {
@@ -45,24 +38,34 @@ namespace AAXClasses
             prepared = false;
             pluginInstance->releaseResources();
         }
+    }
 
-        controller = nullptr;
-        return AAX_SUCCESS;
+    AAX_Result JuceAAX_Processor::Uninitialize()
+    {
+        releasePlugin();
+        return AAX_CEffectParameters::Uninitialize();
     }
 
     bool JuceAAX_Processor::preparePlugin()
     {
-        double sampleRate = defaultSampleRate;
+        AAX_CSampleRate sampleRate = defaultSampleRate;
         AAX_EStemFormat inputFormat = AAX_eStemFormat_Stereo;
         AAX_EStemFormat outputFormat = AAX_eStemFormat_Stereo;
-        std::int32_t maxBufferLength = defaultMaxBufferLength;
 
-        if (controller != nullptr)
+        // The host's answers replace the defaults only where it gives them.
+        if (const auto* controller = Controller())
         {
-            controller->GetSampleRate (&sampleRate);
-            controller->GetInputStemFormat (&inputFormat);
-            controller->GetOutputStemFormat (&outputFormat);
-            controller->GetMaxBufferLength (&maxBufferLength);
+            AAX_CSampleRate rate = 0;
+            AAX_EStemFormat format = AAX_eStemFormat_None;
+
+            if (controller->GetSampleRate (&rate) == AAX_SUCCESS)
+                sampleRate = rate;
+
+            if (controller->GetInputStemFormat (&format) == AAX_SUCCESS)
+                inputFormat = format;
+
+            if (controller->GetOutputStemFormat (&format) == AAX_SUCCESS)
+                outputFormat = format;
         }
 
         auto& processor = *pluginInstance;
@@ -74,7 +77,7 @@ namespace AAXClasses
             processor.releaseResources();
         }
 
-        if (! (sampleRate > 0.0) || maxBufferLength <= 0)
+        if (! (sampleRate > 0.0f))
             return false;
 
         auto layout = processor.getBusesLayout();
@@ -88,8 +91,8 @@ namespace AAXClasses
         if (! processor.setBusesLayout (layout))
             return false;
 
-        processor.setRateAndBufferSizeDetails (sampleRate, maxBufferLength);
-        processor.prepareToPlay (sampleRate, maxBufferLength);
+        processor.setRateAndBufferSizeDetails ((double) sampleRate, maxBlockLength);
+        processor.prepareToPlay ((double) sampleRate, maxBlockLength);
         midiBuffer.ensureSize (2048);
         prepared = true;
         return true;
@@ -154,23 +157,21 @@ namespace AAXClasses
                 std::memcpy (outputs[channel], input, sizeof (float) * (size_t) numSamples);
         }
 
-        juce::AudioBuffer<float> buffer (outputs, numOut, numSamples);
         const juce::ScopedLock lock (processor.getCallbackLock());
 
-        if (! prepared || processor.isSuspended())
+        for (int start = 0; start < numSamples; start += maxBlockLength)
         {
-            buffer.clear();
-        }
-        else if (bypass)
-        {
-            processor.processBlockBypassed (buffer, midiBuffer);
-        }
-        else
-        {
-            processor.processBlock (buffer, midiBuffer);
-        }
+            juce::AudioBuffer<float> buffer (outputs, numOut, start, juce::jmin (maxBlockLength, numSamples - start));
 
-        midiBuffer.clear();
+            if (! prepared || processor.isSuspended())
+                buffer.clear();
+            else if (bypass)
+                processor.processBlockBypassed (buffer, midiBuffer);
+            else
+                processor.processBlock (buffer, midiBuffer);
+
+            midiBuffer.clear();
+        }
     }
 
     void JuceAAX_Processor::algorithmCallback (void* const instancesBegin[], const void* instancesEnd)

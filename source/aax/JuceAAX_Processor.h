@@ -1,31 +1,28 @@
 #pragma once
 
-#include "AAX_IEffectParameters.h"
+#include <AAX_CEffectParameters.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
-
-class AAX_IController;
 
 namespace AAXClasses
 {
     // One plug-in instance as the AAX host sees it: owns one processor
     // built through the plug-in creation function and processes the blocks
     // that the algorithm callback hands it.
-    class JuceAAX_Processor final : public AAX_IEffectParameters
+    class JuceAAX_Processor final : public AAX_CEffectParameters
     {
     public:
         JuceAAX_Processor();
         ~JuceAAX_Processor() override;
 
         // Creation procedure registered under kAAX_ProcPtrID_Create_EffectParameters.
-        static AAX_IEffectParameters* Create();
+        static AAX_CEffectParameters* AAX_CALLBACK Create();
 
         // The native processing procedure of every component.
-        static void algorithmCallback (void* const instancesBegin[], const void* instancesEnd);
+        static void AAX_CALLBACK algorithmCallback (void* const instancesBegin[], const void* instancesEnd);
 
-        AAX_Result Initialize (AAX_IController* controller) override;
         AAX_Result Uninitialize() override;
         AAX_Result ResetFieldData (AAX_CFieldIndex field, void* data, std::uint32_t dataSize) const override;
 
@@ -35,12 +32,16 @@ namespace AAXClasses
         // where they are separate buffers.
         void process (const float* const* inputs, float* const* outputs, int numSamples, bool bypass);
 
+        // The largest block the processor is prepared for; longer blocks are
+        // processed in pieces of this length.
+        static constexpr int maxBlockLength = 1024;
+
     private:
         bool preparePlugin();
+        void releasePlugin();
 
         juce::ScopedJuceInitialiser_GUI libraryInitialiser;
         std::unique_ptr<juce::AudioProcessor> pluginInstance;
-        AAX_IController* controller = nullptr;
         juce::MidiBuffer midiBuffer;
         bool prepared = false;
 

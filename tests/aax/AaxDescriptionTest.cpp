@@ -3,8 +3,12 @@
 #include "BuildSettings.h"
 #include "RecordingHost.h"
 
+#include <AAX_Errors.h>
+#include <AAX_Version.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,12 +22,12 @@ namespace
         return std::to_string ((std::int32_t) value);
     }
 
-    void addComponent (std::vector<std::string>& lines, const std::string& name, std::uint32_t stemFormat,
-                       const char* nativeID, const char* audioSuiteID)
+    void addComponent (std::vector<std::string>& lines, const std::string& name, const std::string& map,
+                       std::uint32_t stemFormat, const char* nativeID, const char* audioSuiteID)
     {
         const auto property = [&] (int id, const std::string& value)
         {
-            lines.push_back (name + ".properties.AddProperty " + std::to_string (id) + " " + value);
+            lines.push_back (map + ".AddProperty " + std::to_string (id) + " " + value);
         };
 
         lines.push_back ("effect.NewComponentDescriptor -> " + name);
@@ -34,7 +38,7 @@ namespace
         lines.push_back (name + ".AddPrivateData 6 8");
         lines.push_back (name + ".AddPrivateData 7 4");
         lines.push_back (name + ".AddPrivateData 8 8");
-        lines.push_back (name + ".NewPropertyMap");
+        lines.push_back ("NewPropertyMap -> " + map);
         property (11, std::to_string (0x4D616E75));
         property (12, std::to_string (0x466C626C));
         property (60, "1");
@@ -46,7 +50,7 @@ namespace
         property (304, "1");
         property (309, "1");
         lines.push_back (name + ".AddPrivateData 9 8");
-        lines.push_back (name + ".AddProcessProc_Native proc map");
+        lines.push_back (name + ".AddProcessProc_Native proc " + map);
         lines.push_back ("effect.AddComponent " + name);
     }
 
@@ -60,8 +64,8 @@ namespace
             "effect.AddProcPtr 0 proc",
         };
 
-        addComponent (lines, "component0", 0x00000001, "jcbb", "jybb");
-        addComponent (lines, "component1", 0x00010002, "jccc", "jycc");
+        addComponent (lines, "component0", "map0", 0x00000001, "jcbb", "jybb");
+        addComponent (lines, "component1", "map1", 0x00010002, "jccc", "jycc");
         return lines;
     }
 
@@ -87,21 +91,38 @@ namespace
     }
 
     const std::string featureQuery = "host.AcquireFeatureProperties {729DD3E6-D3DC-484C-9169-F064A012601D}";
+    const std::string featureRelease = "featureInfo.Release";
     const std::string tracePrefix = "AAXRegisterPlugin exception caught: ";
+
+    // The trace lines of caught exceptions; the kit may trace more around them.
+    std::vector<std::string> caughtTrace (const std::vector<std::string>& trace)
+    {
+        std::vector<std::string> caught;
+
+        for (const auto& line : trace)
+            if (line.rfind (tracePrefix, 0) == 0)
+                caught.push_back (line);
+
+        return caught;
+    }
+
+    // The lines of a description that stopped right after the host was asked
+    // for the effect descriptor.
+    const std::vector<std::string> stoppedAtDescriptor { featureQuery, "collection.NewDescriptor", featureRelease };
 }
 
 TEST (AaxDescription, FullDescriptionInOrder)
 {
     RecordingHost host;
-    AAX_IPlugInDefinition* definition = nullptr;
+    IACFPluginDefinition* definition = nullptr;
 
     EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), AAX_SUCCESS);
-    EXPECT_EQ (definition, static_cast<AAX_IPlugInDefinition*> (&host));
+    EXPECT_EQ (definition, host.definition());
 
-    const auto expected = concat ({ { "collection.DescriptionHost", featureQuery },
+    const auto expected = concat ({ { featureQuery },
                                     effectLines(),
                                     packageLines(),
-                                    { "featureInfo.released", "host.PlugInDefinition" } });
+                                    { featureRelease, "collection.PluginDefinition" } });
     EXPECT_EQ (host.log.lines, expected);
     EXPECT_TRUE (host.log.trace.empty());
 
@@ -110,7 +131,7 @@ TEST (AaxDescription, FullDescriptionInOrder)
     ASSERT_EQ (effect.components.size(), 2u);
     EXPECT_NE (effect.components[0]->processProc, nullptr);
     EXPECT_EQ (effect.components[0]->processProc, effect.components[1]->processProc);
-    EXPECT_NE (effect.procedures.at (0), effect.procedures.at (1));
+    EXPECT_NE (effect.procedures.at (kAAX_ProcPtrID_Create_EffectParameters), effect.procedures.at (kAAX_ProcPtrID_Create_EffectGUI));
 
     AAX_CPropertyValue value = 0;
     ASSERT_NE (effect.components[1]->processProperties, nullptr);
@@ -120,45 +141,75 @@ TEST (AaxDescription, FullDescriptionInOrder)
 
 TEST (AaxDescription, HostWithoutDescriptionInterfaceGetsTheFullDescription)
 {
-    RecordingHost host ({ false, true, true });
-    AAX_IPlugInDefinition* definition = nullptr;
+    RecordingHost::Options options;
+    options.offersDescriptionHost = false;
+    RecordingHost host (options);
+    IACFPluginDefinition* definition = nullptr;
 
     EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), AAX_SUCCESS);
-    EXPECT_EQ (host.log.lines, concat ({ { "collection.DescriptionHost" }, effectLines(), packageLines(),
-                                         { "host.PlugInDefinition" } }));
+    EXPECT_EQ (host.log.lines, concat ({ effectLines(), packageLines(), { "collection.PluginDefinition" } }));
 }
 
 TEST (AaxDescription, NoEffectDescriptorGivesNullObjectAndAddsNothing)
 {
-    RecordingHost host ({ true, false, true });
-    AAX_IPlugInDefinition* definition = nullptr;
+    RecordingHost::Options options;
+    options.givesDescriptor = false;
+    RecordingHost host (options);
+    IACFPluginDefinition* definition = nullptr;
 
     EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), AAX_ERROR_NULL_OBJECT);
     EXPECT_EQ (definition, nullptr);
-    EXPECT_EQ (host.log.lines, (std::vector<std::string> { "collection.DescriptionHost", featureQuery,
-                                                           "collection.NewDescriptor", "featureInfo.released" }));
-    ASSERT_EQ (host.log.trace.size(), 1u);
-    EXPECT_EQ (host.log.trace[0].rfind (tracePrefix, 0), 0u) << host.log.trace[0];
-    EXPECT_NE (host.log.trace[0].find ("-20004"), std::string::npos) << host.log.trace[0];
+    EXPECT_EQ (host.log.lines, stoppedAtDescriptor);
+    const auto caught = caughtTrace (host.log.trace);
+    ASSERT_EQ (caught.size(), 1u);
+    EXPECT_NE (caught[0].find ("-20004"), std::string::npos) << caught[0];
 }
 
-TEST (AaxDescription, MissingDefinitionOrSlotGivesNullObject)
+TEST (AaxDescription, RefusedCollectionCallEndsTheDescriptionWithItsResult)
+{
+    const auto all = packageLines();
+
+    for (int refused = 0; refused < (int) all.size(); ++refused)
+    {
+        for (AAX_Result refusal : { AAX_ERROR_NULL_OBJECT, AAX_ERROR_INVALID_ARGUMENT })
+        {
+            RecordingHost::Options options;
+            options.refusedCall = refused;
+            options.refusal = refusal;
+            RecordingHost host (options);
+            IACFPluginDefinition* definition = nullptr;
+
+            EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), refusal) << refused;
+            EXPECT_EQ (definition, nullptr);
+
+            // Nothing is added after the refused call, and the definition is not asked for.
+            const std::vector<std::string> upToRefused (all.begin(), all.begin() + refused + 1);
+            EXPECT_EQ (host.log.lines, concat ({ { featureQuery }, effectLines(), upToRefused, { featureRelease } }))
+                << refused;
+
+            const auto caught = caughtTrace (host.log.trace);
+            ASSERT_EQ (caught.size(), 1u) << refused;
+            EXPECT_NE (caught[0].find (std::to_string (refusal)), std::string::npos) << caught[0];
+        }
+    }
+}
+
+TEST (AaxDescription, MissingDefinitionOrHostGivesNullObject)
 {
     {
-        RecordingHost host ({ true, true, false });
-        AAX_IPlugInDefinition* definition = nullptr;
+        RecordingHost::Options options;
+        options.givesDefinition = false;
+        RecordingHost host (options);
+        IACFPluginDefinition* definition = nullptr;
         EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), AAX_ERROR_NULL_OBJECT);
-        EXPECT_EQ (host.log.lines.back(), "host.PlugInDefinition");
-        EXPECT_EQ (host.log.trace.size(), 1u);
+        EXPECT_EQ (definition, nullptr);
+        EXPECT_EQ (host.log.lines.back(), "collection.PluginDefinition");
+        EXPECT_EQ (caughtTrace (host.log.trace).size(), 1u);
     }
     {
-        RecordingHost host;
-        EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, nullptr), AAX_ERROR_NULL_OBJECT);
-        EXPECT_EQ (host.log.trace.size(), 1u);
-    }
-    {
-        AAX_IPlugInDefinition* definition = nullptr;
+        IACFPluginDefinition* definition = nullptr;
         EXPECT_EQ (AaxLibrary::get().registerPlugin (nullptr, &definition), AAX_ERROR_NULL_OBJECT);
+        EXPECT_EQ (definition, nullptr);
     }
 }
 
@@ -179,22 +230,21 @@ TEST (AaxDescription, ExceptionFromTheHostIsCaughtAndTraced)
     {
         RecordingHost host;
         host.onNewEffect = [&c] (RecordingEffect& effect) { effect.onAddName = c.thrower; };
-        AAX_IPlugInDefinition* definition = nullptr;
+        IACFPluginDefinition* definition = nullptr;
 
         EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, &definition), AAX_ERROR_UNKNOWN_EXCEPTION);
         EXPECT_EQ (host.log.trace, std::vector<std::string> { c.traceText });
         EXPECT_EQ (definition, nullptr);
 
         // The description stopped at the failing call and cleaned up.
-        EXPECT_EQ (host.log.lines, (std::vector<std::string> { "collection.DescriptionHost", featureQuery,
-                                                               "collection.NewDescriptor", "featureInfo.released" }));
+        EXPECT_EQ (host.log.lines, stoppedAtDescriptor);
     }
 }
 
 TEST (AaxDescription, RepeatedRegistrationGivesTheSameDescription)
 {
     RecordingHost first, second;
-    AAX_IPlugInDefinition* definition = nullptr;
+    IACFPluginDefinition* definition = nullptr;
 
     ASSERT_EQ (AaxLibrary::get().registerPlugin (&first, &definition), AAX_SUCCESS);
     ASSERT_EQ (AaxLibrary::get().registerPlugin (&second, &definition), AAX_SUCCESS);
@@ -209,14 +259,19 @@ TEST (AaxExports, EntryPointsAreExportedAndNothingElse)
                               "ACFGetClassFactory", "ACFGetSDKVersion", "ACFRegisterComponent" })
         EXPECT_NE (library.symbol (name), nullptr) << name;
 
-    for (const char* name : { "AAXRegisterPlugin", "GetEffectDescriptions", "createPluginFilter", "_ZN4juce14MessageManager11getInstanceEv" })
+    for (const char* name : { "_Z17AAXRegisterPluginP11IACFUnknownPP20IACFPluginDefinition",
+                              "_Z21GetEffectDescriptionsP15AAX_ICollection", "createPluginFilter",
+                              "_ZN4juce14MessageManager11getInstanceEv" })
         EXPECT_EQ (library.symbol (name), nullptr) << name;
 
-    std::uint64_t version = 0;
-    EXPECT_EQ (library.function<ACFGetSDKVersionProc> ("ACFGetSDKVersion") (&version), 0);
-    EXPECT_EQ (version, AAX_StandInInterfaceVersion);
-    EXPECT_EQ (library.function<ACFHostProc> ("ACFStartup") (nullptr), 0);
-    EXPECT_EQ (library.function<ACFHostProc> ("ACFShutdown") (nullptr), 0);
+    acfUInt64 version = 0;
+    EXPECT_EQ (library.function<AaxLibrary::GetSDKVersionProc> ("ACFGetSDKVersion") (&version), ACF_OK);
+    EXPECT_EQ (version, ((acfUInt64) AAX_SDK_VERSION << 32) + (acfUInt64) AAX_SDK_CURRENT_REVISION);
+    EXPECT_EQ (library.function<ACFSTARTUPTYPE> ("ACFStartup") (nullptr), ACF_OK);
+    EXPECT_EQ (library.function<ACFSHUTDOWNTYPE> ("ACFShutdown") (nullptr), ACF_OK);
+
+    // Nothing of the library is alive between registrations.
+    EXPECT_EQ (library.function<ACFCANUNLOADNOWTYPE> ("ACFCanUnloadNow") (nullptr), ACF_OK);
 }
 
 TEST (AaxIdentity, EffectIdentifierIsTheReversedHostThenTheProduct)

@@ -1,15 +1,22 @@
 #include "AaxLibrary.h"
-#include "AAX_IController.h"
-#include "AAX_IEffectGUI.h"
-#include "AAX_IEffectParameters.h"
 #include "HalvorekAudioProcessor.h"
 #include "RecordingHost.h"
+#include "TestController.h"
+#include "TestViewContainer.h"
+
+#include <AAX_GUITypes.h>
+#include <AAX_IACFEffectGUI.h>
+#include <AAX_IACFEffectParameters.h>
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -17,26 +24,35 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    class TestController final : public AAX_IController
+    // The host's reference to an object of the library, given back when the host is done.
+    struct AcfRelease
     {
-    public:
-        TestController (AAX_EStemFormat inputIn, AAX_EStemFormat outputIn) : input (inputIn), output (outputIn) {}
-
-        AAX_Result GetSampleRate (double* rate) const override                { *rate = sampleRate; return AAX_SUCCESS; }
-        AAX_Result GetInputStemFormat (AAX_EStemFormat* format) const override  { *format = input; return AAX_SUCCESS; }
-        AAX_Result GetOutputStemFormat (AAX_EStemFormat* format) const override { *format = output; return AAX_SUCCESS; }
-        AAX_Result GetMaxBufferLength (std::int32_t* length) const override   { *length = blockSize; return AAX_SUCCESS; }
-
-    private:
-        AAX_EStemFormat input, output;
+        void operator() (IACFUnknown* object) const { object->Release(); }
     };
 
+    template <typename Interface>
+    using AcfReference = std::unique_ptr<Interface, AcfRelease>;
+
+    // Calls a creation procedure and asks the new object for one interface.
+    template <typename Interface>
+    AcfReference<Interface> createThrough (void* procedure, const acfIID& iid)
+    {
+        const auto create = reinterpret_cast<IACFUnknown* (AAX_CALLBACK *) ()> (procedure);
+        IACFUnknown* object = create();
+        Interface* wanted = nullptr;
+
+        if (object == nullptr || object->QueryInterface (iid, reinterpret_cast<void**> (&wanted)) != ACF_OK)
+            return nullptr;
+
+        return AcfReference<Interface> (wanted);
+    }
+
     // The procedures that one registration handed the host.
-    const RecordingHost& describedHost()
+    RecordingHost& describedHost()
     {
         static RecordingHost host;
         static const bool registered = [] {
-            AAX_IPlugInDefinition* definition = nullptr;
+            IACFPluginDefinition* definition = nullptr;
             return AaxLibrary::get().registerPlugin (&host, &definition) == AAX_SUCCESS;
         }();
 
@@ -51,14 +67,22 @@ namespace
     {
     public:
         explicit HostedInstance (AAX_EStemFormat format, AAX_EStemFormat outputFormat = AAX_eStemFormat_INT32_MAX)
-            : controller (format, outputFormat == AAX_eStemFormat_INT32_MAX ? format : outputFormat)
+            : controller ((AAX_CSampleRate) sampleRate, format,
+                          outputFormat == AAX_eStemFormat_INT32_MAX ? format : outputFormat)
         {
             const auto& effect = *describedHost().effects.at (0);
-            const auto create = reinterpret_cast<AAX_CreateEffectParametersProc> (effect.procedures.at (0));
             processProc = effect.components.at (0)->processProc;
 
-            parameters.reset (create());
-            EXPECT_EQ (parameters->Initialize (&controller), AAX_SUCCESS);
+            parameters = createThrough<AAX_IACFEffectParameters> (effect.procedures.at (kAAX_ProcPtrID_Create_EffectParameters), IID_IAAXEffectParametersV1);
+
+            if (parameters == nullptr)
+            {
+                ADD_FAILURE() << "procedure 0 made no effect parameters";
+                return;
+            }
+
+            controller.effectParameters = parameters.get();
+            EXPECT_EQ (parameters->Initialize (controller.unknown()), AAX_SUCCESS);
 
             EXPECT_EQ (parameters->ResetFieldData (6, &instanceData, sizeof (instanceData)), AAX_SUCCESS);
             EXPECT_EQ (parameters->ResetFieldData (7, &preparedFlag, sizeof (preparedFlag)), AAX_SUCCESS);
@@ -98,7 +122,7 @@ namespace
         }
 
         TestController controller;
-        std::unique_ptr<AAX_IEffectParameters> parameters;
+        AcfReference<AAX_IACFEffectParameters> parameters;
         AAX_CProcessProc processProc = nullptr;
         std::uint64_t instanceData = 0;
         std::int32_t preparedFlag = -1;
@@ -171,7 +195,7 @@ TEST (AaxInstance, ProcessesLikeTheProcessorInThisProcess)
 {
     for (auto format : { AAX_eStemFormat_Stereo, AAX_eStemFormat_Mono })
     {
-        const int channels = AAX_StemFormatChannelCount (format);
+        const int channels = AAX_STEM_FORMAT_CHANNEL_COUNT (format);
         HostedInstance instance (format);
         ASSERT_EQ (instance.preparedFlag, 1);
         EXPECT_EQ (instance.meterData, 0u);
@@ -197,6 +221,27 @@ TEST (AaxInstance, ProcessesLikeTheProcessorInThisProcess)
     }
 }
 
+TEST (AaxInstance, BlockLongerThanThePreparedLengthIsProcessedWhole)
+{
+    HostedInstance instance (AAX_eStemFormat_Stereo);
+    ASSERT_EQ (instance.preparedFlag, 1);
+
+    // 4096 samples in one call: four times what the processor is prepared for.
+    const auto input = testSignal (2, 8);
+    auto hosted = input;
+    instance.process (hosted, false);
+    const auto reference = runInProcess (input);
+
+    double difference = 0.0;
+
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < input[0].size(); ++i)
+            difference = std::max (difference, (double) std::abs (hosted[c][i] - reference[c][i]));
+
+    EXPECT_LE (difference, 1.0e-6);
+    EXPECT_NE (hosted, input);
+}
+
 TEST (AaxInstance, BypassPassesTheInputThrough)
 {
     HostedInstance instance (AAX_eStemFormat_Stereo);
@@ -217,47 +262,118 @@ TEST (AaxInstance, RefusedLayoutIsNotPreparedAndNotProcessed)
 
 TEST (AaxInstance, InstancesKeepTheLibraryLoaded)
 {
-    const auto canUnload = AaxLibrary::get().function<ACFHostProc> ("ACFCanUnloadNow");
-    EXPECT_EQ (canUnload (nullptr), 0);
+    const auto canUnload = AaxLibrary::get().function<ACFCANUNLOADNOWTYPE> ("ACFCanUnloadNow");
+    describedHost();
+    EXPECT_EQ (canUnload (nullptr), ACF_OK);
 
     {
         HostedInstance instance (AAX_eStemFormat_Stereo);
-        EXPECT_EQ (canUnload (nullptr), 1);
+        EXPECT_NE (canUnload (nullptr), ACF_OK);
     }
 
-    EXPECT_EQ (canUnload (nullptr), 0);
+    EXPECT_EQ (canUnload (nullptr), ACF_OK);
 }
 
 TEST (AaxInstance, EditorIsCreatedThroughProcedureOne)
 {
     HostedInstance instance (AAX_eStemFormat_Stereo);
     const auto& effect = *describedHost().effects.at (0);
-    const auto createGUI = reinterpret_cast<AAX_CreateEffectGUIProc> (effect.procedures.at (1));
+    const auto createGUI = [&effect] { return createThrough<AAX_IACFEffectGUI> (effect.procedures.at (kAAX_ProcPtrID_Create_EffectGUI), IID_IAAXEffectGUIV1); };
 
-    std::unique_ptr<AAX_IEffectGUI> gui (createGUI());
+    auto gui = createGUI();
     ASSERT_NE (gui, nullptr);
 
-    float width = 0.0f, height = 0.0f;
-    EXPECT_EQ (gui->GetViewSize (&width, &height), AAX_ERROR_NULL_OBJECT);
-    EXPECT_EQ (gui->Initialize (nullptr), AAX_ERROR_NULL_OBJECT);
+    AAX_Point size (0.0f, 0.0f);
+    EXPECT_EQ (gui->GetViewSize (&size), AAX_ERROR_NULL_OBJECT);
+    EXPECT_EQ (gui->Initialize (nullptr), AAX_ERROR_NOT_INITIALIZED);
 
-    ASSERT_EQ (gui->Initialize (instance.parameters.get()), AAX_SUCCESS);
-    ASSERT_EQ (gui->GetViewSize (&width, &height), AAX_SUCCESS);
-    EXPECT_GT (width, 100.0f);
-    EXPECT_GT (height, 100.0f);
+    ASSERT_EQ (gui->Initialize (instance.controller.unknown()), AAX_SUCCESS);
+    ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
+    EXPECT_GT (size.horz, 100.0f);
+    EXPECT_GT (size.vert, 100.0f);
 
     // A second editor object cannot take over the instance's editor.
-    std::unique_ptr<AAX_IEffectGUI> second (createGUI());
-    EXPECT_EQ (second->Initialize (instance.parameters.get()), AAX_ERROR_NULL_OBJECT);
+    auto second = createGUI();
+    EXPECT_EQ (second->Initialize (instance.controller.unknown()), AAX_ERROR_NULL_OBJECT);
+    EXPECT_EQ (second->Uninitialize(), AAX_SUCCESS);
     second.reset();
+
+    // A controller that hands out no instance of this library gets no editor.
+    TestController stranger ((AAX_CSampleRate) sampleRate, AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+    auto third = createGUI();
+    EXPECT_EQ (third->Initialize (stranger.unknown()), AAX_ERROR_NULL_OBJECT);
+    third->Uninitialize();
+    third.reset();
 
     // The view can be opened again after closing it.
     EXPECT_EQ (gui->Uninitialize(), AAX_SUCCESS);
-    ASSERT_EQ (gui->Initialize (instance.parameters.get()), AAX_SUCCESS);
+    ASSERT_EQ (gui->Initialize (instance.controller.unknown()), AAX_SUCCESS);
 
     // Audio still runs while the editor is open.
     const auto input = testSignal (2, 1);
     EXPECT_NE (runHosted (instance, input, false), input);
 
+    gui->Uninitialize();
     gui.reset();
+}
+
+TEST (AaxInstance, EditorGoesIntoTheHostsWindowAndLeavesIt)
+{
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr) << "needs an X display";
+
+    // X errors are the host's to handle, as in any host: without a window
+    // manager the server refuses some of the view's window properties.
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    const auto hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 800, 600, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    // Children of the host's window, once the plug-in's requests have reached the server.
+    const auto children = [&]
+    {
+        XSync (display, False);
+        Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, hostWindow, &root, &parent, &list, &count);
+
+        if (list != nullptr)
+            XFree (list);
+
+        return count;
+    };
+
+    const auto waitForChildren = [&] (unsigned int wanted)
+    {
+        for (int attempt = 0; attempt < 100 && children() != wanted; ++attempt)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        return children();
+    };
+
+    {
+        HostedInstance instance (AAX_eStemFormat_Stereo);
+        const auto& effect = *describedHost().effects.at (0);
+        auto gui = createThrough<AAX_IACFEffectGUI> (effect.procedures.at (kAAX_ProcPtrID_Create_EffectGUI), IID_IAAXEffectGUIV1);
+        ASSERT_NE (gui, nullptr);
+        ASSERT_EQ (gui->Initialize (instance.controller.unknown()), AAX_SUCCESS);
+
+        TestViewContainer container (reinterpret_cast<void*> (hostWindow));
+        EXPECT_EQ (gui->SetViewContainer (container.unknown()), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (1), 1u);
+
+        EXPECT_EQ (gui->SetViewContainer (nullptr), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (0), 0u);
+
+        // Closing the GUI while it is in the window takes it out as well.
+        EXPECT_EQ (gui->SetViewContainer (container.unknown()), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (1), 1u);
+        EXPECT_EQ (gui->Uninitialize(), AAX_SUCCESS);
+        EXPECT_EQ (waitForChildren (0), 0u);
+    }
+
+    XDestroyWindow (display, hostWindow);
+    XCloseDisplay (display);
+    XSetErrorHandler (previousHandler);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "AAX_Exports.h"
+#include "RecordingHost.h"
+
+#include <acfbaseapi.h>
 
 #include <dlfcn.h>
 
@@ -11,6 +13,8 @@
 class AaxLibrary
 {
 public:
+    using GetSDKVersionProc = ACFRESULT (*) (acfUInt64*);
+
     static AaxLibrary& get()
     {
         static AaxLibrary library;
@@ -30,9 +34,16 @@ public:
         return reinterpret_cast<Function> (address);
     }
 
-    std::int32_t registerPlugin (AAX_IHost* host, AAX_IPlugInDefinition** definition) const
+    // Registers the plug-in with host the way a host does on a scan: starts
+    // the library with it (so that the kit traces to it), registers, shuts
+    // the library down again. A null host registers without any host.
+    ACFRESULT registerPlugin (RecordingHost* host, IACFPluginDefinition** definition) const
     {
-        return function<ACFRegisterPluginProc> ("ACFRegisterPlugin") (host, definition);
+        auto* unknown = host != nullptr ? host->unknown() : nullptr;
+        function<ACFSTARTUPTYPE> ("ACFStartup") (unknown);
+        const auto result = function<ACFREGISTERPLUGINTYPE> ("ACFRegisterPlugin") (unknown, definition);
+        function<ACFSHUTDOWNTYPE> ("ACFShutdown") (unknown);
+        return result;
     }
 
 private:

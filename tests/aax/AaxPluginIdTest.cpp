@@ -109,7 +109,7 @@ TEST (AaxStemFormats, TableRoundTripsThroughChannelLayouts)
         const auto format = stemFormats[i];
         const auto layout = channelSetFromStemFormat (format);
 
-        EXPECT_EQ (layout.size(), AAX_StemFormatChannelCount (format)) << i;
+        EXPECT_EQ (layout.size(), (int) AAX_STEM_FORMAT_CHANNEL_COUNT (format)) << i;
         EXPECT_EQ (stemFormatForChannelSet (layout), format) << i;
         EXPECT_GE (layoutPosition (layout), 1) << i;
         seen.insert (format);
@@ -117,7 +117,7 @@ TEST (AaxStemFormats, TableRoundTripsThroughChannelLayouts)
 
     EXPECT_EQ (seen.size(), stemFormats.size());
     EXPECT_EQ ((std::uint32_t) AAX_eStemFormat_None, 0xFF9C0000u);
-    EXPECT_EQ (AAX_StemFormatIndex (AAX_eStemFormat_None), -100);
+    EXPECT_EQ (AAX_STEM_FORMAT_INDEX (AAX_eStemFormat_None), -100);
     EXPECT_TRUE (channelSetFromStemFormat (AAX_eStemFormat_None).isDisabled());
     EXPECT_TRUE (channelSetFromStemFormat (AAX_eStemFormat_INT32_MAX).isDisabled());
     EXPECT_EQ (stemFormatForChannelSet (CS::disabled()), AAX_eStemFormat_None);

@@ -1,69 +1,105 @@
 #pragma once
 
-#include "AAX_IComponentDescriptor.h"
+#include "AcfObject.h"
 #include "CallLog.h"
 #include "RecordingPropertyMap.h"
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <AAX_Callbacks.h>
+#include <AAX_IACFComponentDescriptor.h>
+#include <AAX_UIDs.h>
 
-// Records a component's fields as "<kind> <field> [details]" lines.
-class RecordingComponent final : public AAX_IComponentDescriptor
+#include <functional>
+#include <string>
+
+// A component descriptor that the host makes for the plug-in; records its
+// fields as "<name>.<call> <field> [details]" lines.
+class RecordingComponent final : public AAX_IACFComponentDescriptor
 {
 public:
-    RecordingComponent (CallLog& logIn, std::string nameIn) : log (logIn), name (std::move (nameIn)) {}
+    // findMap names the host's property map behind an interface pointer.
+    RecordingComponent (CallLog& logIn, std::string nameIn,
+                        std::function<RecordingPropertyMap* (IACFUnknown*)> findMapIn)
+        : log (logIn), name (std::move (nameIn)), findMap (std::move (findMapIn))
+    {
+    }
 
-    AAX_Result AddAudioIn (AAX_CFieldIndex f) override           { return field ("AddAudioIn", f); }
-    AAX_Result AddAudioOut (AAX_CFieldIndex f) override          { return field ("AddAudioOut", f); }
-    AAX_Result AddAudioBufferLength (AAX_CFieldIndex f) override { return field ("AddAudioBufferLength", f); }
-    AAX_Result AddSideChainIn (AAX_CFieldIndex f) override       { return field ("AddSideChainIn", f); }
+    virtual ~RecordingComponent() = default;
 
-    AAX_Result AddAuxOutputStem (AAX_CFieldIndex f, std::int32_t format, const char* stemName) override
+    ACFRESULT ACFMETHODCALLTYPE QueryInterface (const acfIID& iid, void** out) override
+    {
+        if (sameUid (iid, IID_IACFUnknown) || sameUid (iid, IID_IAAXComponentDescriptorV1))
+            return handOut (static_cast<AAX_IACFComponentDescriptor*> (this), out);
+
+        return refuse (out);
+    }
+
+    acfUInt32 ACFMETHODCALLTYPE AddRef() override  { return ++references; }
+    acfUInt32 ACFMETHODCALLTYPE Release() override { return --references; }
+
+    AAX_Result Clear() override                                      { return call ("Clear"); }
+    AAX_Result AddReservedField (AAX_CFieldIndex f, uint32_t type) override { return field ("AddReservedField", f, std::to_string (type)); }
+    AAX_Result AddAudioIn (AAX_CFieldIndex f) override               { return field ("AddAudioIn", f); }
+    AAX_Result AddAudioOut (AAX_CFieldIndex f) override              { return field ("AddAudioOut", f); }
+    AAX_Result AddAudioBufferLength (AAX_CFieldIndex f) override     { return field ("AddAudioBufferLength", f); }
+    AAX_Result AddSampleRate (AAX_CFieldIndex f) override            { return field ("AddSampleRate", f); }
+    AAX_Result AddClock (AAX_CFieldIndex f) override                 { return field ("AddClock", f); }
+    AAX_Result AddSideChainIn (AAX_CFieldIndex f) override           { return field ("AddSideChainIn", f); }
+    AAX_Result AddDmaInstance (AAX_CFieldIndex f, AAX_IDma::EMode) override { return field ("AddDmaInstance", f); }
+
+    AAX_Result AddDataInPort (AAX_CFieldIndex f, uint32_t packetSize, AAX_EDataInPortType portType) override
+    {
+        return field ("AddDataInPort", f, std::to_string (packetSize) + " " + std::to_string ((int) portType));
+    }
+
+    AAX_Result AddAuxOutputStem (AAX_CFieldIndex f, int32_t format, const char stemName[]) override
     {
         return field ("AddAuxOutputStem", f, std::to_string (format) + " " + stemName);
     }
 
-    AAX_Result AddDataInPort (AAX_CFieldIndex f, std::uint32_t packetSize, std::int32_t portType) override
+    AAX_Result AddPrivateData (AAX_CFieldIndex f, int32_t size, uint32_t options) override
     {
-        return field ("AddDataInPort", f, std::to_string (packetSize) + " " + std::to_string (portType));
+        return field ("AddPrivateData", f, std::to_string (size) + (options != 0 ? " options " + std::to_string (options) : ""));
     }
 
-    AAX_Result AddMIDINode (AAX_CFieldIndex f, AAX_EMIDINodeType type, const char* nodeName, std::uint32_t mask) override
+    AAX_Result AddMIDINode (AAX_CFieldIndex f, AAX_EMIDINodeType type, const char nodeName[], uint32_t mask) override
     {
         return field ("AddMIDINode", f, std::to_string ((int) type) + " " + nodeName + " " + std::to_string (mask));
     }
 
-    AAX_Result AddPrivateData (AAX_CFieldIndex f, std::int32_t size) override
-    {
-        return field ("AddPrivateData", f, std::to_string (size));
-    }
-
-    AAX_Result AddMeters (AAX_CFieldIndex f, const AAX_CTypeID*, std::uint32_t count) override
+    AAX_Result AddMeters (AAX_CFieldIndex f, const AAX_CTypeID*, const uint32_t count) override
     {
         return field ("AddMeters", f, std::to_string (count));
     }
 
-    AAX_IPropertyMap* NewPropertyMap() override
+    AAX_Result AddProcessProc_Native (AAX_CProcessProc proc, IACFUnknown* properties, AAX_CInstanceInitProc initProc,
+                                      AAX_CBackgroundProc backgroundProc, AAX_CSelector*) override
     {
-        log.add (name + ".NewPropertyMap");
-        maps.push_back (std::make_unique<RecordingPropertyMap> (log, name + ".properties"));
-        return maps.back().get();
-    }
-
-    AAX_Result AddProcessProc_Native (AAX_CProcessProc proc, AAX_IPropertyMap* properties) override
-    {
-        const bool ownMap = ! maps.empty() && properties == maps.back().get();
-        log.add (name + ".AddProcessProc_Native " + (proc != nullptr ? "proc" : "null") + (ownMap ? " map" : " other"));
+        auto* map = findMap (properties);
+        log.add (name + ".AddProcessProc_Native " + (proc != nullptr ? "proc " : "null ")
+                 + (map != nullptr ? map->getName() : "unknown-map")
+                 + (initProc != nullptr ? " init" : "") + (backgroundProc != nullptr ? " background" : ""));
         processProc = proc;
-        processProperties = dynamic_cast<RecordingPropertyMap*> (properties);
+        processProperties = map;
         return AAX_SUCCESS;
     }
+
+    AAX_Result AddProcessProc_TI (const char[], const char[], IACFUnknown*, const char[], const char[], AAX_CSelector*) override
+    {
+        return call ("AddProcessProc_TI");
+    }
+
+    const std::string& getName() const noexcept { return name; }
 
     AAX_CProcessProc processProc = nullptr;
     RecordingPropertyMap* processProperties = nullptr;
 
 private:
+    AAX_Result call (const char* kind)
+    {
+        log.add (name + "." + kind);
+        return AAX_SUCCESS;
+    }
+
     AAX_Result field (const char* kind, AAX_CFieldIndex f, const std::string& details = {})
     {
         log.add (name + "." + kind + " " + std::to_string (f) + (details.empty() ? "" : " " + details));
@@ -72,5 +108,6 @@ private:
 
     CallLog& log;
     std::string name;
-    std::vector<std::unique_ptr<RecordingPropertyMap>> maps;
+    std::function<RecordingPropertyMap* (IACFUnknown*)> findMap;
+    acfUInt32 references = 0;
 };

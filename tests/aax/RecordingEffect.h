@@ -1,33 +1,47 @@
 #pragma once
 
-#include "AAX_IEffectDescriptor.h"
+#include "AcfObject.h"
 #include "CallLog.h"
 #include "RecordingComponent.h"
 
+#include <AAX_IACFEffectDescriptor.h>
+#include <AAX_UIDs.h>
+
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-class RecordingEffect final : public AAX_IEffectDescriptor
+// The effect descriptor that the host makes for the plug-in.
+class RecordingEffect final : public AAX_IACFEffectDescriptor
 {
 public:
-    explicit RecordingEffect (CallLog& logIn) : log (logIn) {}
-
-    AAX_IComponentDescriptor* NewComponentDescriptor() override
+    // findComponent names the host's component descriptor behind an interface pointer.
+    RecordingEffect (CallLog& logIn, std::function<RecordingComponent* (IACFUnknown*)> findComponentIn)
+        : log (logIn), findComponent (std::move (findComponentIn))
     {
-        const auto name = "component" + std::to_string (components.size());
-        log.add ("effect.NewComponentDescriptor -> " + name);
-        components.push_back (std::make_unique<RecordingComponent> (log, name));
-        return components.back().get();
     }
 
-    AAX_Result AddComponent (AAX_IComponentDescriptor* component) override
+    virtual ~RecordingEffect() = default;
+
+    ACFRESULT ACFMETHODCALLTYPE QueryInterface (const acfIID& iid, void** out) override
     {
-        for (size_t i = 0; i < components.size(); ++i)
-            if (components[i].get() == component)
-                log.add ("effect.AddComponent component" + std::to_string (i));
+        if (sameUid (iid, IID_IACFUnknown) || sameUid (iid, IID_IAAXEffectDescriptorV1))
+            return handOut (static_cast<AAX_IACFEffectDescriptor*> (this), out);
+
+        return refuse (out);
+    }
+
+    acfUInt32 ACFMETHODCALLTYPE AddRef() override  { return ++references; }
+    acfUInt32 ACFMETHODCALLTYPE Release() override { return --references; }
+
+    AAX_Result AddComponent (IACFUnknown* descriptor) override
+    {
+        auto* component = findComponent (descriptor);
+        log.add ("effect.AddComponent " + (component != nullptr ? component->getName() : std::string ("unknown")));
+
+        if (component != nullptr)
+            components.push_back (component);
 
         return AAX_SUCCESS;
     }
@@ -41,9 +55,15 @@ public:
         return AAX_SUCCESS;
     }
 
-    AAX_Result AddCategory (std::uint32_t category) override
+    AAX_Result AddCategory (uint32_t category) override
     {
         log.add ("effect.AddCategory " + std::to_string (category));
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result AddCategoryBypassParameter (uint32_t category, AAX_CParamID id) override
+    {
+        log.add ("effect.AddCategoryBypassParameter " + std::to_string (category) + " " + id);
         return AAX_SUCCESS;
     }
 
@@ -54,20 +74,26 @@ public:
         return AAX_SUCCESS;
     }
 
-    AAX_IPropertyMap* NewPropertyMap() override
+    AAX_Result SetProperties (IACFUnknown*) override
     {
-        log.add ("effect.NewPropertyMap");
-        maps.push_back (std::make_unique<RecordingPropertyMap> (log, "effect.properties"));
-        return maps.back().get();
+        log.add ("effect.SetProperties");
+        return AAX_SUCCESS;
     }
 
-    AAX_Result AddMeterDescription (AAX_CTypeID id, const char* name, AAX_IPropertyMap*) override
+    AAX_Result AddResourceInfo (AAX_EResourceType type, const char* info) override
+    {
+        log.add ("effect.AddResourceInfo " + std::to_string ((int) type) + " " + info);
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result AddMeterDescription (AAX_CTypeID id, const char* name, IACFUnknown*) override
     {
         log.add ("effect.AddMeterDescription " + std::to_string (id) + " " + name);
         return AAX_SUCCESS;
     }
 
-    std::vector<std::unique_ptr<RecordingComponent>> components;
+    // The components added to this effect, in order.
+    std::vector<RecordingComponent*> components;
     std::map<AAX_CProcPtrID, void*> procedures;
 
     // Runs before a name is recorded; a test can throw from here.
@@ -75,5 +101,6 @@ public:
 
 private:
     CallLog& log;
-    std::vector<std::unique_ptr<RecordingPropertyMap>> maps;
+    std::function<RecordingComponent* (IACFUnknown*)> findComponent;
+    acfUInt32 references = 0;
 };
