@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer + UndefinedBehaviorSanitizer and with
+# ThreadSanitizer, each in a build folder of its own (build-asan, build-tsan),
+# and runs them. Every sanitizer report goes to a log file in the build folder;
+# the script lists them at the end and fails when there is one.
+#
+#   scripts/sanitize.sh            both builds
+#   scripts/sanitize.sh asan       only AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/sanitize.sh tsan       only ThreadSanitizer
+#
+# HALVOREK_JOBS sets the build's and CTest's parallelism (default: all cores).
+# Arguments after the build names go to CMake's configure step.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/setup.sh"
+
+# The sanitizer run-time libraries of Debian 12's GCC.
+halvorek_packages+=(libasan8 libubsan1 libtsan2)
+halvorek_install_missing
+
+jobs="${HALVOREK_JOBS:-$(halvorek_jobs)}"
+
+kinds=()
+while [ "$#" -gt 0 ]; do
+    case "$1" in
+        asan|tsan) kinds+=("$1"); shift ;;
+        *) break ;;
+    esac
+done
+if [ "${#kinds[@]}" -eq 0 ]; then
+    kinds=(asan tsan)
+fi
+
+write_suppressions() {
+    local build="$1"
+    # Leaks of system libraries that the framework's GUI loads (fonts, X11):
+    # their caches live for the whole process by design.
+    cat >"$build/lsan.supp" <<'EOF'
+leak:libfontconfig.so
+leak:libX11.so
+leak:libfreetype.so
+EOF
+}
+
+run_kind() {
+    local kind="$1"
+    shift
+    local build="$root/build-$kind"
+    local flags
+    case "$kind" in
+        asan) flags="-fsanitize=address,undefined -fno-omit-frame-pointer" ;;
+        tsan) flags="-fsanitize=thread -fno-omit-frame-pointer" ;;
+    esac
+
+    local started=$SECONDS
+    echo "== $kind: configure and build in $build"
+    mkdir -p "$build"
+    write_suppressions "$build"
+    local logs="$build/sanitizer-logs"
+    rm -rf "$logs"
+    mkdir -p "$logs"
+
+    # The build runs the framework's VST3 helper, which is sanitized too.
+    export ASAN_OPTIONS="detect_leaks=0"
+    export TSAN_OPTIONS="report_bugs=0"
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DHALVOREK_UPDATE_HOST=127.0.0.1:9 -DHALVOREK_BUILD_BENCHMARKS=OFF \
+          -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+          -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+          -DCMAKE_MODULE_LINKER_FLAGS="$flags" "$@"
+    cmake --build "$build" --parallel "$jobs"
+    local built=$SECONDS
+
+    echo "== $kind: running the tests"
+    export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+    export LSAN_OPTIONS="suppressions=$build/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1"
+    export TSAN_OPTIONS="log_path=$logs/tsan:second_deadlock_stack=1"
+    local status=0
+    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+        ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
+    unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
+
+    local reports
+    reports="$(find "$logs" -type f -size +0 | sort)"
+    echo "== $kind: build $((built - started)) s, tests $((SECONDS - built)) s"
+    if [ -n "$reports" ]; then
+        echo "== $kind: sanitizer reports:"
+        local file
+        for file in $reports; do
+            echo "--- $file"
+            cat "$file"
+        done
+        status=1
+    else
+        echo "== $kind: no sanitizer report"
+    fi
+    return "$status"
+}
+
+overall=0
+for kind in "${kinds[@]}"; do
+    run_kind "$kind" "$@" || overall=1
+done
+exit "$overall"
