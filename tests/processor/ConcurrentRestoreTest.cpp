@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -14,6 +15,27 @@ namespace
         p.getStateInformation (block);
         return block;
     }
+
+    // Sees the host notifications of the preset writes on the audio thread.
+    // When armed, it holds the first of them up for a moment, so that a
+    // restore started then meets a preset application under way.
+    struct PresetWriteCatcher : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (std::this_thread::get_id() != audioThread.load() || ! armed.exchange (false))
+                return;
+
+            underWay = true;
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::atomic<std::thread::id> audioThread {};
+        std::atomic<bool> armed { false };
+        std::atomic<bool> underWay { false };
+    };
 
     struct StateAndValues
     {
@@ -57,8 +79,8 @@ namespace
 // The host restores states on its own thread while its audio thread keeps
 // calling processBlock, the way the framework's clients do it: under the
 // callback lock, and not while processing is suspended. After each restore
-// the parameters hold that state's values, never a preset's, even when a
-// preset chosen just before is being applied on the audio thread.
+// the parameters hold that state's values, never a preset's, also when the
+// restore starts while a preset is being applied on the audio thread.
 TEST (ConcurrentRestore, RestoresWhileBlocksRun)
 {
     const auto stateA = makeState (1, 0.0f);
@@ -67,6 +89,8 @@ TEST (ConcurrentRestore, RestoresWhileBlocksRun)
 
     HalvorekAudioProcessor processor;
     processor.prepareToPlay (48000.0, 64);
+    PresetWriteCatcher catcher;
+    processor.addListener (&catcher);
 
     std::atomic<bool> stop { false };
     std::atomic<long> blocks { 0 };
@@ -76,6 +100,7 @@ TEST (ConcurrentRestore, RestoresWhileBlocksRun)
 
     std::thread audio ([&]
     {
+        catcher.audioThread = std::this_thread::get_id();
         auto buffer = makeSignalBuffer<float> (2, 64);
         juce::MidiBuffer midi;
         double silenceStarted = -1.0;
@@ -119,12 +144,16 @@ TEST (ConcurrentRestore, RestoresWhileBlocksRun)
     {
         const auto& state = i % 2 == 0 ? stateA : stateB;
 
-        // Every few restores a preset is chosen first, as a user would, so
-        // that its application may be pending or running on the audio thread.
-        if (i % 3 == 0)
+        // Every fourth restore comes while the audio thread is applying a
+        // preset that was chosen just before, as a user would.
+        if (i % 4 == 0)
         {
-            setPlain (processor, "preset", (float) (i % 6));
-            if (i % 2 == 0)
+            const int previous = i % 2 == 0 ? 4 : 1; // the preset of the last state restored
+            catcher.underWay = false;
+            catcher.armed = true;
+            setPlain (processor, "preset", (float) ((previous + 1 + (i / 4) % 5) % 6));
+
+            while (! catcher.underWay.load())
                 std::this_thread::yield();
         }
 
@@ -150,6 +179,7 @@ TEST (ConcurrentRestore, RestoresWhileBlocksRun)
 
     stop = true;
     audio.join();
+    processor.removeListener (&catcher);
 
     EXPECT_EQ (mismatches, 0);
     EXPECT_FALSE (badOutput.load());
