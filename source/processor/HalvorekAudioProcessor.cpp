@@ -306,7 +306,8 @@ namespace
 //   clamped to the range and settled; one that does not keeps the current
 //   value; a child without a value gives the default;
 // - a parameter that no child names keeps its current value, and gets a
-//   child carrying it, appended in ascending ID order.
+//   child carrying it, appended in ascending ID order (the framework would
+//   append one without a value, which sets the parameter to its default).
 // Every deciding child then carries its value as a number, which is all the
 // framework reads from it.
 std::vector<HalvorekAudioProcessor::RestoredValue> HalvorekAudioProcessor::prepareRestoredState (juce::ValueTree& state)
@@ -385,15 +386,17 @@ void HalvorekAudioProcessor::setStateInformation (const void* data, int sizeInBy
     auto state = juce::ValueTree::fromXml (*xml);
     auto restored = prepareRestoredState (state);
 
-    // The framework's clients skip processBlock while processing is
-    // suspended, and they suspend only between blocks; so from here on no
-    // block runs until the restore is complete.
+    // The framework's clients call processBlock under the callback lock and
+    // skip it while processing is suspended; suspending takes that lock, so
+    // it waits for a block under way, and no block runs until the restore
+    // is complete (a block that comes meanwhile is silent).
     suspendProcessing (true);
 
     for (auto& value : restored)
     {
         // The framework leaves a parameter alone when the value is within
-        // float precision of its current one; the element then says so.
+        // float precision of its current one; the element then carries the
+        // value kept.
         const float current = parameters.getRawParameterValue (value.parameter->getParameterID())->load();
         const float target = value.value.value_or (current);
         const bool kept = juce::approximatelyEqual (target, current);

@@ -1,5 +1,6 @@
 #include "SavedStateReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,6 +62,9 @@ std::optional<juce::String> SavedStateReader::readText (const void* data, int si
     if (! isValidUtf8 (text, textBytes))
         return std::nullopt;
 
+    if (! nestsNoDeeperThan ({ reinterpret_cast<const char*> (text), textBytes }, maxDepth))
+        return std::nullopt;
+
     return juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) textBytes);
 }
 
@@ -107,6 +111,76 @@ bool SavedStateReader::isValidUtf8 (const std::uint8_t* text, std::size_t length
         }
 
         i += continuations + 1;
+    }
+
+    return true;
+}
+
+bool SavedStateReader::nestsNoDeeperThan (std::string_view text, int depth)
+{
+    const auto startsWith = [&text] (std::size_t at, std::string_view prefix)
+    {
+        return text.substr (at, prefix.size()) == prefix;
+    };
+
+    // The position just after the next end, or the end of the text.
+    const auto after = [&text] (std::size_t from, std::string_view end)
+    {
+        const auto at = text.find (end, from);
+        return at == std::string_view::npos ? text.size() : at + end.size();
+    };
+
+    int level = 0;
+    std::size_t i = 0;
+
+    while (i < text.size())
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+
+        if (startsWith (i, "<!--"))             { i = after (i + 4, "-->"); continue; }
+        if (startsWith (i, "<![CDATA["))        { i = after (i + 9, "]]>"); continue; }
+        if (startsWith (i, "<?"))               { i = after (i + 2, "?>"); continue; }
+        if (startsWith (i, "<!"))               { i = after (i + 2, ">"); continue; }
+
+        if (startsWith (i, "</"))
+        {
+            level = std::max (0, level - 1);
+            i = after (i + 2, ">");
+            continue;
+        }
+
+        // A start tag: its end is the first '>' outside quotes.
+        char quote = 0;
+        bool selfClosing = false;
+
+        for (++i; i < text.size(); ++i)
+        {
+            const char c = text[i];
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                selfClosing = text[i - 1] == '/';
+                break;
+            }
+        }
+
+        if (! selfClosing && ++level > depth)
+            return false;
+
+        ++i;
     }
 
     return true;

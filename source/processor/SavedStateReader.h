@@ -15,8 +15,19 @@ class SavedStateReader
 public:
     // The XML text of a state block: magic "VC2!", a little-endian signed
     // length, the text. Nothing when the block is not one or when its text,
-    // cut to the bytes present, is not valid UTF-8.
+    // cut to the bytes present, is not valid UTF-8 or nests elements deeper
+    // than maxDepth.
     static std::optional<juce::String> readText (const void* data, int sizeInBytes);
+
+    // The framework's parser recurses once per level of nesting, so a deep
+    // enough document would exhaust the stack. A state has two levels.
+    static constexpr int maxDepth = 64;
+
+    // Whether no element of the XML text lies deeper than depth levels. The
+    // count errs on the high side: comments, CDATA sections, processing
+    // instructions and quoted attribute values are skipped as the parser
+    // would skip them, anything else that opens a tag counts.
+    static bool nestsNoDeeperThan (std::string_view text, int depth);
 
     // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
     // no sequence cut off at the end.

@@ -79,6 +79,43 @@ TEST (SavedStateReader, Envelope)
     EXPECT_FALSE (SavedStateReader::readText (wrongMagic.getData(), 12));
 }
 
+TEST (SavedStateReader, NestingDepth)
+{
+    const auto nested = [] (int levels, const std::string& open = "<a>", const std::string& close = "</a>")
+    {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        for (int i = 0; i < levels; ++i)
+            text += close;
+        return text;
+    };
+
+    struct Case { const char* what; std::string text; bool shallow; };
+    const std::vector<Case> cases {
+        { "a saved state", "<?xml version=\"1.0\"?> <PARAMS><PARAM id=\"N1\" value=\"1\"/></PARAMS>", true },
+        { "at the limit", nested (SavedStateReader::maxDepth), true },
+        { "one level more", nested (SavedStateReader::maxDepth + 1), false },
+        { "deep beyond any stack", nested (200000), false },
+        { "many siblings", std::string ("<r>") + nested (1000, "<a/>", "") + "</r>", true },
+        { "closed elements in a row", nested (1000, "<a></a>", ""), true },
+        { "tags inside a comment", "<r><!--" + nested (100) + "--></r>", true },
+        { "tags inside CDATA", "<r><![CDATA[" + nested (100, "<a>", "") + "]]></r>", true },
+        { "tags inside a quoted value", "<r a=\"" + nested (100, "<a>", "") + "\"/>", true },
+        { "closing marks inside a quoted value do not count",
+          "<r a='" + nested (100, "/>", "") + "'>" + nested (SavedStateReader::maxDepth), false },
+        { "unterminated quote", "<r a=\"" + nested (100, "<a>", ""), true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SavedStateReader::nestsNoDeeperThan (c.text, SavedStateReader::maxDepth), c.shallow) << c.what;
+
+    // A state nested too deep is not read (the parser would run out of stack).
+    const auto deep = nested (200000);
+    auto block = envelope ((std::uint32_t) deep.size(), deep);
+    EXPECT_FALSE (SavedStateReader::readText (block.getData(), (int) block.getSize()));
+}
+
 TEST (SavedStateReader, Numbers)
 {
     const double inf = std::numeric_limits<double>::infinity();

@@ -319,8 +319,12 @@ TEST_F (SavedState, OutOfRangeValuesAreClamped)
 }
 
 // Damaged or hand-made states brought by a project file.
-TEST_F (SavedState, TextThatIsNotUtf8ChangesNothing)
+TEST_F (SavedState, TextsThatCannotBeReadSafelyChangeNothing)
 {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+
     setPlain (processor, "N2", 2222.0f);
     inspector.parametersDirty() = false;
 
@@ -332,6 +336,8 @@ TEST_F (SavedState, TextThatIsNotUtf8ChangesNothing)
         { "invalid byte inside a number", blockFromText ("<PARAMS><PARAM id=\"N1\" value=\"12\xff" "3\"/></PARAMS>") },
         { "overlong form", blockFromText ("<PARAMS><PARAM id=\"N1\" value=\"1\"/>\xc0\xaf</PARAMS>") },
         { "lead byte at the end of a whole state", blockFromText (xmlText (save (processor)) + "\xe2") },
+        // The parser recurses once per level and would run out of stack.
+        { "elements nested 100000 deep", blockFromText (deep) },
     };
 
     for (const auto& c : cases)
@@ -472,4 +478,29 @@ TEST (SavedStateSkewed, RepeatedSaveAndRestoreKeepsTheValues)
             current = saved;
         }
     }
+}
+
+// Why the restore appends the elements itself: the framework, handed a
+// document that lacks a parameter, appends an element without a value for
+// it, which sets the parameter to its default, and the next save writes the
+// element without a value as long as the parameter has not changed since.
+TEST_F (SavedState, FrameworkAloneResetsUnnamedParameters)
+{
+    setPlain (processor, "drive", 5.0f);
+    processor.parameters.copyState(); // nothing left to write out
+
+    processor.parameters.replaceState (juce::ValueTree::fromXml ("<PARAMS><PARAM id=\"N1\" value=\"1000\"/></PARAMS>"));
+    EXPECT_EQ (raw (processor, "drive"), 0.0f);
+    const auto bare = xmlText (save (processor));
+    EXPECT_NE (bare.find ("<PARAM id=\"Ac\"/>"), std::string::npos) << bare;
+
+    setPlain (processor, "drive", 5.0f);
+    const auto block = blockFromXml ("<PARAMS><PARAM id=\"N1\" value=\"1200\"/></PARAMS>");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (raw (processor, "drive"), 5.0f);
+    EXPECT_EQ (raw (processor, "N1"), 1200.0f);
+
+    const auto text = xmlText (save (processor));
+    EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"5.0\"/>"), std::string::npos) << text;
+    EXPECT_FALSE (std::regex_search (text, std::regex ("<PARAM id=\"[^\"]*\"/>"))) << text;
 }
