@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <system_error>
 
 HalvorekAudioProcessor::HalvorekAudioProcessor()
@@ -267,11 +269,14 @@ namespace
     void dropRepeatedProperties (juce::ValueTree& element)
     {
         const int count = element.getNumProperties();
-        bool repeated = false;
+        if (count < 2)
+            return;
 
-        for (int i = 1; i < count && ! repeated; ++i)
-            for (int j = 0; j < i && ! repeated; ++j)
-                repeated = element.getPropertyName (i) == element.getPropertyName (j);
+        // Identifiers with the same name share one pooled text.
+        std::set<const void*> seen;
+        bool repeated = false;
+        for (int i = 0; i < count && ! repeated; ++i)
+            repeated = ! seen.insert (element.getPropertyName (i).getCharPointer().getAddress()).second;
 
         if (! repeated)
             return;
@@ -297,11 +302,12 @@ namespace
 
 // How a restored document decides each parameter, so that what the
 // parameters take is exactly what the next save writes:
-// - the root's children are matched to parameters by their "id", whatever
-//   their name; of several children with the same "id" the last one decides
-//   and the others leave the tree;
-// - in every child the first of repeated attributes counts, and the others
-//   leave the tree;
+// - in every child of the root the first of repeated attributes counts, and
+//   the others leave the tree (the framework reads the first, its XML writer
+//   would keep the last);
+// - the children are matched to parameters by their "id", whatever their
+//   name; of several children with the same "id" the last one decides and
+//   the others leave the tree;
 // - a value that reads as a number (SavedStateReader::parseNumber) is
 //   clamped to the range and settled; one that does not keeps the current
 //   value; a child without a value gives the default;
@@ -313,44 +319,65 @@ namespace
 std::vector<HalvorekAudioProcessor::RestoredValue> HalvorekAudioProcessor::prepareRestoredState (juce::ValueTree& state)
 {
     std::vector<RestoredValue> restored;
-
-    // The framework reads the first of repeated attributes, its XML writer
-    // keeps the last: only the first stays.
-    for (auto child : state)
-        dropRepeatedProperties (child);
+    std::map<juce::String, std::size_t> slots;
 
     for (auto* parameter : getParameters())
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            slots[ranged->getParameterID()] = restored.size();
+            restored.push_back ({ ranged, {}, std::nullopt });
+        }
+    }
+
+    const int count = state.getNumChildren();
+    std::vector<bool> keep ((std::size_t) count, true);
+    bool dropped = false;
+
+    for (int i = count; --i >= 0;)
+    {
+        auto child = state.getChild (i);
+        dropRepeatedProperties (child);
+
+        const auto slot = slots.find (child.getProperty (idKey).toString());
+        if (slot == slots.end())
             continue;
 
-        const auto& id = ranged->getParameterID();
-        juce::ValueTree decider;
-
-        for (int i = state.getNumChildren(); --i >= 0;)
+        auto& value = restored[slot->second];
+        if (value.element.isValid())
         {
-            auto child = state.getChild (i);
-            if (child.getProperty (idKey).toString() != id)
-                continue;
-
-            if (decider.isValid())
-                state.removeChild (i, nullptr);
-            else
-                decider = child;
+            keep[(std::size_t) i] = false;
+            dropped = true;
         }
-
-        RestoredValue value { ranged, decider, std::nullopt };
-
-        if (decider.isValid())
+        else
         {
-            if (! decider.hasProperty (valueKey))
-                value.value = SavedStateReader::settle (*ranged, ranged->convertFrom0to1 (ranged->getDefaultValue()));
-            else if (const auto number = SavedStateReader::parseNumber (decider.getProperty (valueKey).toString().toStdString()))
-                value.value = SavedStateReader::settle (*ranged, *number);
+            value.element = child;
         }
+    }
 
-        restored.push_back (value);
+    if (dropped)
+    {
+        juce::Array<juce::ValueTree> kept;
+        for (int i = 0; i < count; ++i)
+            if (keep[(std::size_t) i])
+                kept.add (state.getChild (i));
+
+        state.removeAllChildren (nullptr);
+        for (const auto& child : kept)
+            state.appendChild (child, nullptr);
+    }
+
+    for (auto& value : restored)
+    {
+        if (! value.element.isValid())
+            continue;
+
+        const auto& parameter = *value.parameter;
+
+        if (! value.element.hasProperty (valueKey))
+            value.value = SavedStateReader::settle (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+        else if (const auto number = SavedStateReader::parseNumber (value.element.getProperty (valueKey).toString().toStdString()))
+            value.value = SavedStateReader::settle (parameter, *number);
     }
 
     // Unnamed parameters get their elements in ascending ID order.

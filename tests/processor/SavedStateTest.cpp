@@ -504,3 +504,19 @@ TEST_F (SavedState, FrameworkAloneResetsUnnamedParameters)
     EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"5.0\"/>"), std::string::npos) << text;
     EXPECT_FALSE (std::regex_search (text, std::regex ("<PARAM id=\"[^\"]*\"/>"))) << text;
 }
+
+TEST_F (SavedState, ThousandsOfRepeatedElementsLeaveOne)
+{
+    std::string xml = "<PARAMS>";
+    for (int i = 0; i < 20000; ++i)
+        xml += "<PARAM id=\"N1\" value=\"" + std::to_string (100 + i % 4000) + "\" value=\"1\" id=\"N2\"/>";
+    xml += "</PARAMS>";
+
+    const auto block = blockFromText (xml);
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (raw (processor, "N1"), (float) (100 + 19999 % 4000));
+
+    const auto text = xmlText (save (processor));
+    EXPECT_EQ (text.find ("id=\"N1\""), text.rfind ("id=\"N1\"")) << "one element per parameter";
+    EXPECT_EQ (text.find ("id=\"N2\" value=\"1\""), std::string::npos);
+}
