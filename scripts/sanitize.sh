@@ -67,8 +67,8 @@ run_kind() {
           -DHALVOREK_UPDATE_HOST=127.0.0.1:9 -DHALVOREK_BUILD_BENCHMARKS=OFF \
           -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
           -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-          -DCMAKE_MODULE_LINKER_FLAGS="$flags" "$@"
-    cmake --build "$build" --parallel "$jobs"
+          -DCMAKE_MODULE_LINKER_FLAGS="$flags" "$@" || return 1
+    cmake --build "$build" --parallel "$jobs" || return 1
     local built=$SECONDS
 
     echo "== $kind: running the tests"
@@ -98,6 +98,8 @@ run_kind() {
     return "$status"
 }
 
+# Inside a function called with || the shell does not stop at a failed
+# command, so run_kind checks its own steps.
 overall=0
 for kind in "${kinds[@]}"; do
     run_kind "$kind" "$@" || overall=1

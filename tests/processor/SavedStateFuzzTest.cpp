@@ -302,7 +302,9 @@ TEST_F (SavedStateFuzz, DamagedStatesLeaveASoundInstance)
         ASSERT_EQ (textOf (second), textOf (first)) << "after restoring\n" << blob;
 
         if (i % 16 == 0)
+        {
             ASSERT_NO_FATAL_FAILURE (runBlock());
+        }
     }
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();

@@ -171,7 +171,9 @@ TEST (SavedStateReader, Numbers)
         const auto value = SavedStateReader::parseNumber (c.text);
         ASSERT_EQ (value.has_value(), c.value.has_value()) << '"' << c.text << '"';
         if (value.has_value())
+        {
             EXPECT_EQ (*value, *c.value) << '"' << c.text << '"';
+        }
     }
 
     // A very long mantissa or exponent is only text to walk over.
