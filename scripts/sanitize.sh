@@ -2,7 +2,8 @@
 # Builds the tests with AddressSanitizer + UndefinedBehaviorSanitizer and with
 # ThreadSanitizer, each in a build folder of its own (build-asan, build-tsan),
 # and runs them. Every sanitizer report goes to a log file in the build folder;
-# the script lists them at the end and fails when there is one.
+# the script lists them at the end and fails when there is one. Findings in
+# the framework that are known and understood are suppressed (write_suppressions).
 #
 #   scripts/sanitize.sh            both builds
 #   scripts/sanitize.sh asan       only AddressSanitizer + UndefinedBehaviorSanitizer
@@ -33,12 +34,11 @@ fi
 
 write_suppressions() {
     local build="$1"
-    # Leaks of system libraries that the framework's GUI loads (fonts, X11):
-    # their caches live for the whole process by design.
-    cat >"$build/lsan.supp" <<'EOF'
-leak:libfontconfig.so
-leak:libX11.so
-leak:libfreetype.so
+    # A finding in the framework, not in our code: when the message thread
+    # takes a MessageManagerLock (the VST3 client does), MessageManager::Lock
+    # keeps its entry mutex locked and is destroyed with it locked.
+    cat >"$build/tsan.supp" <<'EOF'
+mutex:juce::MessageManager::Lock::~Lock
 EOF
 }
 
@@ -73,24 +73,21 @@ run_kind() {
 
     echo "== $kind: running the tests"
     export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-    export LSAN_OPTIONS="suppressions=$build/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1"
-    export TSAN_OPTIONS="log_path=$logs/tsan:second_deadlock_stack=1"
+    export TSAN_OPTIONS="log_path=$logs/tsan:second_deadlock_stack=1:suppressions=$build/tsan.supp:print_suppressions=0"
     local status=0
     (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
-    unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
+    unset ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
 
     local reports
     reports="$(find "$logs" -type f -size +0 | sort)"
     echo "== $kind: build $((built - started)) s, tests $((SECONDS - built)) s"
     if [ -n "$reports" ]; then
-        echo "== $kind: sanitizer reports:"
-        local file
-        for file in $reports; do
-            echo "--- $file"
-            cat "$file"
-        done
+        echo "== $kind: sanitizer reports, by kind:"
+        grep -h "^SUMMARY:" $reports | sort | uniq -c
+        echo "== $kind: the first report in full (all of them are in $logs):"
+        cat "$(echo "$reports" | head -n 1)"
         status=1
     else
         echo "== $kind: no sanitizer report"
