@@ -358,7 +358,7 @@ TEST_F (SavedState, ValuesThatAreNotNumbersKeepTheCurrentValue)
     const float n2 = raw (processor, "N2");
     const float r1 = raw (processor, "R1");
 
-    // The example: value="nan" in an element of another name.
+    // A value "nan", in an element of another name.
     const auto nanState = blockFromHex ("564332211f0000003c533e3c502069643d224e32222076616c75653d226e616e222f3e3c2f533e00");
     processor.setStateInformation (nanState.getData(), (int) nanState.getSize());
     EXPECT_EQ (raw (processor, "N2"), n2);
