@@ -4,9 +4,13 @@
 #include "BuildSettings.h"
 #include "ParameterLayout.h"
 #include "PresetTable.h"
+#include "SavedStateReader.h"
 #include "UpdateCheck.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <system_error>
 
 HalvorekAudioProcessor::HalvorekAudioProcessor()
@@ -258,40 +262,173 @@ void HalvorekAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
-    // The framework would set a parameter that the document does not name to
-    // its default and leave its element without a value. Such a parameter
-    // keeps its current value instead: it gets an element carrying that value,
-    // appended in ascending ID order, before the document becomes the tree.
-    void appendMissingParameters (juce::ValueTree& state,
-                                  juce::AudioProcessorValueTreeState& tree,
-                                  const juce::Array<juce::AudioProcessorParameter*>& list)
+    const juce::Identifier idKey ("id");
+    const juce::Identifier valueKey ("value");
+
+    // Keeps the first of several properties with the same name.
+    void dropRepeatedProperties (juce::ValueTree& element)
     {
-        juce::StringArray missing;
-        for (auto* parameter : list)
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                if (! state.getChildWithProperty ("id", ranged->getParameterID()).isValid())
-                    missing.add (ranged->getParameterID());
+        const int count = element.getNumProperties();
+        if (count < 2)
+            return;
 
-        missing.sort (false);
+        // Identifiers with the same name share one pooled text.
+        std::set<const void*> seen;
+        bool repeated = false;
+        for (int i = 0; i < count && ! repeated; ++i)
+            repeated = ! seen.insert (element.getPropertyName (i).getCharPointer().getAddress()).second;
 
-        for (const auto& id : missing)
+        if (! repeated)
+            return;
+
+        juce::NamedValueSet first;
+        juce::Array<juce::Identifier> order;
+
+        for (int i = 0; i < count; ++i)
         {
-            juce::ValueTree element ("PARAM");
-            element.setProperty ("id", id, nullptr);
-            element.setProperty ("value", (double) tree.getRawParameterValue (id)->load(), nullptr);
-            state.appendChild (element, nullptr);
+            const auto name = element.getPropertyName (i);
+            if (! first.contains (name))
+            {
+                first.set (name, element.getProperty (name));
+                order.add (name);
+            }
+        }
+
+        element.removeAllProperties (nullptr);
+        for (const auto& name : order)
+            element.setProperty (name, first[name], nullptr);
+    }
+}
+
+// How a restored document decides each parameter, so that what the
+// parameters take is exactly what the next save writes:
+// - in every child of the root the first of repeated attributes counts, and
+//   the others leave the tree (the framework reads the first, its XML writer
+//   would keep the last);
+// - the children are matched to parameters by their "id", whatever their
+//   name; of several children with the same "id" the last one decides and
+//   the others leave the tree;
+// - a value that reads as a number (SavedStateReader::parseNumber) is
+//   clamped to the range and settled; one that does not keeps the current
+//   value; a child without a value gives the default;
+// - a parameter that no child names keeps its current value, and gets a
+//   child carrying it, appended in ascending ID order (the framework would
+//   append one without a value, which sets the parameter to its default).
+// Every deciding child then carries its value as a number, which is all the
+// framework reads from it.
+std::vector<HalvorekAudioProcessor::RestoredValue> HalvorekAudioProcessor::prepareRestoredState (juce::ValueTree& state)
+{
+    std::vector<RestoredValue> restored;
+    std::map<juce::String, std::size_t> slots;
+
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            slots[ranged->getParameterID()] = restored.size();
+            restored.push_back ({ ranged, {}, std::nullopt });
         }
     }
+
+    const int count = state.getNumChildren();
+    std::vector<bool> keep ((std::size_t) count, true);
+    bool dropped = false;
+
+    for (int i = count; --i >= 0;)
+    {
+        auto child = state.getChild (i);
+        dropRepeatedProperties (child);
+
+        const auto slot = slots.find (child.getProperty (idKey).toString());
+        if (slot == slots.end())
+            continue;
+
+        auto& value = restored[slot->second];
+        if (value.element.isValid())
+        {
+            keep[(std::size_t) i] = false;
+            dropped = true;
+        }
+        else
+        {
+            value.element = child;
+        }
+    }
+
+    if (dropped)
+    {
+        juce::Array<juce::ValueTree> kept;
+        for (int i = 0; i < count; ++i)
+            if (keep[(std::size_t) i])
+                kept.add (state.getChild (i));
+
+        state.removeAllChildren (nullptr);
+        for (const auto& child : kept)
+            state.appendChild (child, nullptr);
+    }
+
+    for (auto& value : restored)
+    {
+        if (! value.element.isValid())
+            continue;
+
+        const auto& parameter = *value.parameter;
+
+        if (! value.element.hasProperty (valueKey))
+            value.value = SavedStateReader::settle (parameter, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+        else if (const auto number = SavedStateReader::parseNumber (value.element.getProperty (valueKey).toString().toStdString()))
+            value.value = SavedStateReader::settle (parameter, *number);
+    }
+
+    // Unnamed parameters get their elements in ascending ID order.
+    std::sort (restored.begin(), restored.end(), [] (const RestoredValue& a, const RestoredValue& b)
+               { return a.parameter->getParameterID().compare (b.parameter->getParameterID()) < 0; });
+
+    for (auto& value : restored)
+    {
+        if (value.element.isValid())
+            continue;
+
+        value.element = juce::ValueTree ("PARAM");
+        value.element.setProperty (idKey, value.parameter->getParameterID(), nullptr);
+        state.appendChild (value.element, nullptr);
+    }
+
+    return restored;
 }
 
 void HalvorekAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const std::unique_ptr<juce::XmlElement> xml (getXmlFromBinary (data, sizeInBytes));
+    // Nothing of a state reaches the framework before its text is known to
+    // be valid UTF-8: the framework's parser would read past the end of
+    // a text that ends inside a character.
+    const auto text = SavedStateReader::readText (data, sizeInBytes);
+    if (! text.has_value())
+        return;
+
+    const std::unique_ptr<juce::XmlElement> xml (juce::parseXML (*text));
     if (xml == nullptr)
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);
-    appendMissingParameters (state, parameters, getParameters());
+    auto restored = prepareRestoredState (state);
+
+    // The framework's clients call processBlock under the callback lock and
+    // skip it while processing is suspended; suspending takes that lock, so
+    // it waits for a block under way, and no block runs until the restore
+    // is complete (a block that comes meanwhile is silent).
+    suspendProcessing (true);
+
+    for (auto& value : restored)
+    {
+        // The framework leaves a parameter alone when the value is within
+        // float precision of its current one; the element then carries the
+        // value kept.
+        const float current = parameters.getRawParameterValue (value.parameter->getParameterID())->load();
+        const float target = value.value.value_or (current);
+        const bool kept = juce::approximatelyEqual (target, current);
+        value.element.setProperty (valueKey, (double) (kept ? current : target), nullptr);
+    }
 
     suppressPresetApply = true;
     parameters.replaceState (state);
@@ -301,6 +438,8 @@ void HalvorekAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     updateModelParameters();
     suppressPresetApply = false;
+
+    suspendProcessing (false);
 }
 
 //==============================================================================

@@ -5,7 +5,9 @@
 #include "TransformerModel.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
+#include <vector>
 
 class HalvorekAudioProcessor : public juce::AudioProcessor,
                                public juce::AudioProcessorValueTreeState::Listener
@@ -50,6 +52,15 @@ private:
     void updateModelParameters();
     void checkPresetChange();
     void applyPreset (int index);
+
+    struct RestoredValue
+    {
+        juce::RangedAudioParameter* parameter;
+        juce::ValueTree element;
+        std::optional<float> value; // nothing: keeps its current value
+    };
+
+    std::vector<RestoredValue> prepareRestoredState (juce::ValueTree& state);
 
     void startUpdateCheck();
     void checkForUpdates();

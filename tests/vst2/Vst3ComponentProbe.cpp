@@ -5,30 +5,40 @@
 #include <cstring>
 #include <vector>
 
-// Outside an anonymous namespace on purpose: the compiler must not assume
-// that it knows every class implementing it, since the module does.
-namespace halvorek::vst3probe
+namespace
 {
-    // The start of the factory interface's table of operations: the three
-    // reference-counting operations, then the factory's own.
+    // The factory object as the module lays it out: a pointer to its table of
+    // operations, each taking the object first. The table starts with the three
+    // reference-counting operations, then the factory's own. Calling through
+    // plain function pointers needs no class of ours that merely looks like the
+    // module's (which would be a call through the wrong type).
+    struct FactoryOperations
+    {
+        std::int32_t (*queryInterface) (void* self, const char* iid, void** object);
+        std::uint32_t (*addRef) (void* self);
+        std::uint32_t (*release) (void* self);
+        std::int32_t (*getFactoryInfo) (void* self, void* info);
+        std::int32_t (*countClasses) (void* self);
+        std::int32_t (*getClassInfo) (void* self, std::int32_t index, void* info);
+    };
+
+    // The module's factory object, reached only through its table.
     class Factory
     {
     public:
-        virtual std::int32_t queryInterface (const char*, void**) = 0;
-        virtual std::uint32_t addRef() = 0;
-        virtual std::uint32_t release() = 0;
-        virtual std::int32_t getFactoryInfo (void*) = 0;
-        virtual std::int32_t countClasses() = 0;
-        virtual std::int32_t getClassInfo (std::int32_t index, void* info) = 0;
+        explicit Factory (void* objectIn) : object (objectIn)
+        {
+            std::memcpy (&operations, object, sizeof (operations));
+        }
 
-    protected:
-        ~Factory() = default;
+        std::int32_t countClasses() { return operations->countClasses (object); }
+        std::int32_t getClassInfo (std::int32_t index, void* info) { return operations->getClassInfo (object, index, info); }
+        std::uint32_t release() { return operations->release (object); }
+
+    private:
+        void* object;
+        const FactoryOperations* operations = nullptr;
     };
-}
-
-namespace
-{
-    using halvorek::vst3probe::Factory;
 
     constexpr std::int32_t resultOk = 0;
 }
@@ -47,7 +57,7 @@ std::optional<Vst3ComponentProbe::ClassId> Vst3ComponentProbe::readComponentId (
 
     using ModuleEntry = bool (*) (void*);
     using ModuleExit = bool (*)();
-    using GetFactory = Factory* (*)();
+    using GetFactory = void* (*)();
 
     auto entry = reinterpret_cast<ModuleEntry> (dlsym (handle, "ModuleEntry"));
     auto exit = reinterpret_cast<ModuleExit> (dlsym (handle, "ModuleExit"));
@@ -67,12 +77,14 @@ std::optional<Vst3ComponentProbe::ClassId> Vst3ComponentProbe::readComponentId (
 
     std::optional<ClassId> id;
 
-    if (auto* factory = getFactory())
+    if (auto* object = getFactory())
     {
+        Factory factory (object);
+
         // Class record: 16-byte ID, cardinality, category[32], name[64].
         std::vector<unsigned char> info (512, 0);
 
-        if (factory->countClasses() >= 1 && factory->getClassInfo (0, info.data()) == resultOk)
+        if (factory.countClasses() >= 1 && factory.getClassInfo (0, info.data()) == resultOk)
         {
             ClassId bytes;
             std::memcpy (bytes.data(), info.data(), bytes.size());
@@ -83,7 +95,7 @@ std::optional<Vst3ComponentProbe::ClassId> Vst3ComponentProbe::readComponentId (
             error = "no class 0";
         }
 
-        factory->release();
+        factory.release();
     }
     else
     {
