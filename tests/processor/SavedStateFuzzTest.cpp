@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace halvorek::test;
 
@@ -114,12 +116,10 @@ namespace
             const auto rounds = 1 + below (3);
             for (std::uint32_t r = 0; r < rounds; ++r)
             {
-                const auto start = elementStart (text);
-                if (start == std::string::npos)
+                const auto span = randomElement (text);
+                if (! span.has_value())
                     return text;
-                const auto end = text.find ("/>", start);
-                if (end == std::string::npos)
-                    return text;
+                const auto [start, end] = *span;
                 const auto element = text.substr (start, end + 2 - start);
 
                 switch (below (7))
@@ -161,12 +161,10 @@ namespace
             const auto rounds = 1 + below (4);
             for (std::uint32_t r = 0; r < rounds; ++r)
             {
-                const auto start = elementStart (text);
-                if (start == std::string::npos)
+                const auto span = randomElement (text);
+                if (! span.has_value())
                     return text;
-                const auto end = text.find ("/>", start);
-                if (end == std::string::npos)
-                    return text;
+                const auto [start, end] = *span;
                 const auto element = text.substr (start, end + 2 - start);
                 text.replace (start, element.size(), withValue (element, pick (valueTexts)));
             }
@@ -189,6 +187,18 @@ namespace
             for (auto at = text.find ("<PARAM "); at != std::string::npos; at = text.find ("<PARAM ", at + 1))
                 starts.push_back (at);
             return starts.empty() ? std::string::npos : pick (starts);
+        }
+
+        // A random empty element below the root: where it starts, and where its "/>" is.
+        std::optional<std::pair<size_t, size_t>> randomElement (const std::string& text)
+        {
+            const auto start = elementStart (text);
+            if (start == std::string::npos)
+                return std::nullopt;
+            const auto end = text.find ("/>", start);
+            if (end == std::string::npos)
+                return std::nullopt;
+            return std::make_pair (start, end);
         }
 
         size_t elementStartOrEnd (const std::string& text)
