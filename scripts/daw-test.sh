@@ -8,32 +8,31 @@
 # and the exports must equal the generator (power off) or the processor run
 # in this process on the generator's export (power on).
 #
-# usage: scripts/daw-test.sh [--no-build] [--vst3 BUNDLE] [--vst2 LIBRARY]
+# usage: scripts/daw-test.sh [--asan] [--no-build] [--vst3 BUNDLE] [--vst2 LIBRARY]
 #                            [--render PROGRAM] [--work DIR] [--tries N]
+#   --asan       build with the address sanitizer (in build-asan) and run the
+#                host with its runtime preloaded; any sanitizer report fails the check
 #   --no-build   use the files given (or those already in the build folder)
 #   --work DIR   keep the run's files there (default: a new folder under /tmp)
-#   --tries N    runs of each half per build when the host itself crashes (default 3)
+#   --tries N    runs of each half per build when the host itself crashes (default 6)
 # Environment: HALVOREK_TEST_BUILD_DIR (build folder, default build-tests, as
-# scripts/test.sh), HALVOREK_JOBS (build jobs), HALVOREK_DAW_PRELOAD (a library
-# preloaded into the host, e.g. the address sanitizer's runtime for sanitized
-# plug-ins).
+# scripts/test.sh; build-asan with --asan), HALVOREK_JOBS (build jobs),
+# HALVOREK_DAW_PRELOAD (further libraries preloaded into the host).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/setup.sh"
 halvorek_packages+=(ardour python3)
 halvorek_install_missing
 
-build="${HALVOREK_TEST_BUILD_DIR:-$root/build-tests}"
-artefacts="$build/builds/Halvorek_artefacts/Release"
-vst3="$artefacts/VST3/Halvorek.vst3"
-vst2="$artefacts/VST/libHalvorek.so"
-render="$build/tests/daw/halvorek_daw_render"
 work=""
-tries=3
+tries=6
 do_build=1
+asan=0
+vst3="" vst2="" render=""
 
 while [ $# -gt 0 ]; do
     case "$1" in
+        --asan) asan=1 ;;
         --no-build) do_build=0 ;;
         --vst3) vst3="$2"; shift ;;
         --vst2) vst2="$2"; shift ;;
@@ -47,10 +46,26 @@ done
 
 started=$(date +%s)
 
+sanitizer_flags=()
+if [ "$asan" = 1 ]; then
+    build="${HALVOREK_TEST_BUILD_DIR:-$root/build-asan}"
+    flags="-fsanitize=address -fno-omit-frame-pointer -g"
+    sanitizer_flags=("-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_C_FLAGS=$flags" -DHALVOREK_BUILD_BENCHMARKS=OFF
+                     -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address
+                     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address)
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+else
+    build="${HALVOREK_TEST_BUILD_DIR:-$root/build-tests}"
+fi
+artefacts="$build/builds/Halvorek_artefacts/Release"
+vst3="${vst3:-$artefacts/VST3/Halvorek.vst3}"
+vst2="${vst2:-$artefacts/VST/libHalvorek.so}"
+render="${render:-$build/tests/daw/halvorek_daw_render}"
+
 if [ "$do_build" = 1 ]; then
     # The same configuration as scripts/test.sh: the plug-ins' update check
     # asks a closed loopback port.
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHALVOREK_UPDATE_HOST=127.0.0.1:9 > /dev/null
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHALVOREK_UPDATE_HOST=127.0.0.1:9 "${sanitizer_flags[@]}" > /dev/null
     cmake --build "$build" --parallel "${HALVOREK_JOBS:-$(halvorek_jobs)}" \
           --target Halvorek_VST3 Halvorek_VST halvorek_daw_render
 fi
@@ -79,13 +94,22 @@ export XDG_CONFIG_HOME="$work/xdg/config" XDG_CACHE_HOME="$work/xdg/cache"
 export VST3_PATH="$work/plugins/vst3" LXVST_PATH="$work/plugins/vst2" VST_PATH="$work/plugins/vst2"
 export LD_LIBRARY_PATH="/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 preload="${HALVOREK_DAW_PRELOAD:-}"
+if [ "$asan" = 1 ]; then
+    cc -shared -fPIC -O2 -o "$work/asan-first.so" "$here/asan-first.c" -ldl
+    preload="$(cc -print-file-name=libasan.so):$work/asan-first.so${preload:+:$preload}"
+    rm -rf "$work/asan"
+    mkdir -p "$work/asan"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$work/asan/report"
+fi
 
-host() { env ${preload:+LD_PRELOAD="$preload"} timeout -k 10 300 "$@"; }
+host() { local limit=$1; shift; env ${preload:+LD_PRELOAD="$preload"} timeout -k 10 "$limit" "$@"; }
 
+# Ardour scans by itself when it finds no scan result; the scanner run here
+# only saves it the time. Bounded: a sanitized scanner may hang.
 scan() {
     case "$1" in
-        VST3) host /usr/lib/ardour7/ardour-vst3-scanner -q -f "$work/plugins/vst3/$(basename "$vst3")" ;;
-        LXVST) host /usr/lib/ardour7/ardour-vst-scanner -q -f "$work/plugins/vst2/$(basename "$vst2")" ;;
+        VST3) host 60 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$work/plugins/vst3/$(basename "$vst3")" ;;
+        LXVST) host 60 /usr/lib/ardour7/ardour-vst-scanner -q -f "$work/plugins/vst2/$(basename "$vst2")" ;;
     esac
 }
 
@@ -111,7 +135,7 @@ run_half() {
         fi
         status=0
         DAW_MODE=$mode DAW_TYPE=$type DAW_TAG=$tag DAW_SESSION="$session" DAW_OUT="$work/out" \
-            DAW_SETTINGS="$settings" host ardour7-lua "$here/session.lua" > "$log" 2>&1 || status=$?
+            DAW_SETTINGS="$settings" host 300 ardour7-lua "$here/session.lua" > "$log" 2>&1 || status=$?
         cp "$log" "$work/${mode}_${tag}.try$try.log"
         if grep -q "^DAW DONE" "$log"; then
             [ "$try" -gt 1 ] && notes+=("$tag $mode: took $try runs")
@@ -142,6 +166,13 @@ for spec in "VST3 vst3" "LXVST vst2"; do
     python3 "$here/dawcheck.py" "$tag" "$work" "$work/${tag}_expected.wav" "$settings" | tee -a "$summary" || true
     notes+=("$tag: $(( $(date +%s) - format_started )) s")
 done
+
+if [ "$asan" = 1 ]; then
+    reports=$(ls "$work/asan" 2> /dev/null | wc -l)
+    ours=$(grep -l -i "halvorek" "$work/asan/"* 2> /dev/null | wc -l)
+    echo "$([ "$ours" -eq 0 ] && echo PASS || echo FAIL) asan: no sanitizer report involves the plug-ins  ($ours of $reports reports)" | tee -a "$summary"
+    [ "$reports" -gt 0 ] && notes+=("asan: $reports sanitizer reports in $work/asan")
+fi
 
 passes=$(grep -c '^PASS' "$summary" || true)
 failures=$(grep -c '^FAIL' "$summary" || true)

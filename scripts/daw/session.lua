@@ -103,8 +103,8 @@ local function set (label, value)
 end
 
 -- Exporters are kept to the end: the host's export teardown can double-free
--- when Lua collects one early. Each run makes at most two exports, as the
--- host's export crashes more often the more exports one process makes.
+-- when Lua collects one early. Each run makes only two exports: the host's heap
+-- gets corrupted now and then around exports, with or without the plug-in.
 exporters = {}
 local function export (name)
 	local ex = s:simple_export ()
