@@ -168,8 +168,8 @@ for spec in "VST3 vst3" "LXVST vst2"; do
 done
 
 if [ "$asan" = 1 ]; then
-    reports=$(ls "$work/asan" 2> /dev/null | wc -l)
-    ours=$(grep -l -i "halvorek" "$work/asan/"* 2> /dev/null | wc -l)
+    reports=$(find "$work/asan" -type f | wc -l)
+    ours=$(find "$work/asan" -type f -exec grep -l -i "halvorek" {} + | wc -l || true)
     echo "$([ "$ours" -eq 0 ] && echo PASS || echo FAIL) asan: no sanitizer report involves the plug-ins  ($ours of $reports reports)" | tee -a "$summary"
     [ "$reports" -gt 0 ] && notes+=("asan: $reports sanitizer reports in $work/asan")
 fi
