@@ -186,6 +186,8 @@ void HalvorekAudioProcessor::parameterChanged (const juce::String&, float)
 
 void HalvorekAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
+    reportRestoredValues();
+
     const float power = parameters.getRawParameterValue ("power")->load();
     const bool powerOn = power > 0.5f;
 
@@ -250,6 +252,18 @@ void HalvorekAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     conversionBuffer.makeCopyOf (buffer, true);
     processBlock (conversionBuffer, midi);
     buffer.makeCopyOf (conversionBuffer, true);
+}
+
+void HalvorekAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    reportRestoredValues();
+    AudioProcessor::processBlockBypassed (buffer, midi);
+}
+
+void HalvorekAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    reportRestoredValues();
+    AudioProcessor::processBlockBypassed (buffer, midi);
 }
 
 //==============================================================================
@@ -439,7 +453,24 @@ void HalvorekAudioProcessor::setStateInformation (const void* data, int sizeInBy
     updateModelParameters();
     suppressPresetApply = false;
 
+    // The VST3 client does not pass on the changes of a restore, and it still
+    // holds what was reported before (the preset row that prepareToPlay wrote
+    // into a fresh instance); the next block would report those stale values
+    // to the host, which then writes them back. That block, bypassed or not,
+    // reports the restored values instead.
+    if (wrapperType == wrapperType_VST3)
+        restoredValuesUnreported.store (true, std::memory_order_release);
+
     suspendProcessing (false);
+}
+
+void HalvorekAudioProcessor::reportRestoredValues()
+{
+    if (! restoredValuesUnreported.exchange (false))
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 //==============================================================================

@@ -23,6 +23,8 @@ public:
 
     void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     bool supportsDoublePrecisionProcessing() const override { return true; }
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -52,6 +54,7 @@ private:
     void updateModelParameters();
     void checkPresetChange();
     void applyPreset (int index);
+    void reportRestoredValues();
 
     struct RestoredValue
     {
@@ -77,6 +80,7 @@ private:
     bool suppressPresetApply = false;
     bool applyingPreset = false;
     std::atomic<bool> parametersDirty { false };
+    std::atomic<bool> restoredValuesUnreported { false };
     std::atomic<bool> updateCheckStarted { false };
     std::thread updateThread;
 
