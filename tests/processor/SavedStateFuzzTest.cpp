@@ -111,17 +111,26 @@ namespace
             return bytes;
         }
 
-        std::string garbleElements (std::string text)
+        // Changes a random element, rounds times, while the text has one.
+        template <typename Change>
+        std::string changeElements (std::string text, std::uint32_t rounds, Change&& change)
         {
-            const auto rounds = 1 + below (3);
             for (std::uint32_t r = 0; r < rounds; ++r)
             {
                 const auto span = randomElement (text);
                 if (! span.has_value())
-                    return text;
+                    break;
                 const auto [start, end] = *span;
-                const auto element = text.substr (start, end + 2 - start);
+                change (text, start, end, text.substr (start, end + 2 - start));
+            }
+            return text;
+        }
 
+        std::string garbleElements (std::string original)
+        {
+            return changeElements (std::move (original), 1 + below (3),
+                                   [this] (std::string& text, size_t start, size_t end, const std::string& element)
+            {
                 switch (below (7))
                 {
                     case 0: // the same element twice, or three times
@@ -152,23 +161,16 @@ namespace
                         break;
                     }
                 }
-            }
-            return text;
+            });
         }
 
-        std::string garbleValues (std::string text)
+        std::string garbleValues (std::string original)
         {
-            const auto rounds = 1 + below (4);
-            for (std::uint32_t r = 0; r < rounds; ++r)
+            return changeElements (std::move (original), 1 + below (4),
+                                   [this] (std::string& text, size_t start, size_t, const std::string& element)
             {
-                const auto span = randomElement (text);
-                if (! span.has_value())
-                    return text;
-                const auto [start, end] = *span;
-                const auto element = text.substr (start, end + 2 - start);
                 text.replace (start, element.size(), withValue (element, pick (valueTexts)));
-            }
-            return text;
+            });
         }
 
         static std::string withValue (const std::string& element, const std::string& value)
