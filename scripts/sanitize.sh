@@ -40,6 +40,15 @@ write_suppressions() {
     cat >"$build/tsan.supp" <<'EOF'
 mutex:juce::MessageManager::Lock::~Lock
 EOF
+    # Avid's AAX kit: its interface pointer reaches the object's methods
+    # through a cast to a class the object is not (the vptr check sees it),
+    # and its library allocates one int on purpose when it is unloaded.
+    cat >"$build/ubsan.supp" <<'EOF'
+vptr_check:*/AAX/SDK/*
+EOF
+    cat >"$build/lsan.supp" <<'EOF'
+leak:module_term_routine
+EOF
 }
 
 run_kind() {
@@ -73,12 +82,13 @@ run_kind() {
 
     echo "== $kind: running the tests"
     export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-    export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1"
+    export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:suppressions=$build/ubsan.supp"
+    export LSAN_OPTIONS="suppressions=$build/lsan.supp:print_suppressions=0"
     export TSAN_OPTIONS="log_path=$logs/tsan:second_deadlock_stack=1:suppressions=$build/tsan.supp:print_suppressions=0"
     local status=0
     (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24" \
         ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=$?
-    unset ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS
+    unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS
 
     local reports
     reports="$(find "$logs" -type f -size +0 | sort)"

@@ -16,7 +16,9 @@ namespace AAXClasses
 
     AAX_Result JuceAAX_GUI::Initialize (IACFUnknown* controller)
     {
-        deleteEditor();
+        // A repeated initialisation first lets go of what the last one took:
+        // the kit's base would otherwise overwrite its controller objects.
+        JuceAAX_GUI::Uninitialize();
 
         const auto result = AAX_CEffectGUI::Initialize (controller);
 

@@ -266,7 +266,10 @@ private:
 //==============================================================================
 Vst3SessionHost::Vst3SessionHost (IPluginFactory& factory)
 {
-    hostContext = new Vst::HostApplication();
+    // One host application object for the whole program, as a host has: the
+    // framework's VST3 client keeps one reference to it that it never gives back.
+    static auto* const application = new Vst::HostApplication();
+    hostContext = application;
 
     TUID componentClass {};
     bool found = false;
@@ -389,8 +392,6 @@ Vst3SessionHost::~Vst3SessionHost()
     }
     if (controller != nullptr)
         controller->release();
-    if (hostContext != nullptr)
-        hostContext->release();
 }
 
 std::string Vst3SessionHost::parameterTitle (int index) const
