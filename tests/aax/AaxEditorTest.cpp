@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 namespace
@@ -75,8 +76,10 @@ TEST (AaxEditor, ControllerWithoutAnInstanceOfThisLibraryGetsNoView)
 
 // The framework puts its view into the host's window only for the container
 // types of Windows (HWND) and macOS (NSView). On Linux an HWND-typed
-// container whose pointer is an X11 window takes the view as its child;
-// under any other type the view stays out of the window.
+// container whose pointer is an X11 window takes the view's window as its
+// child; under any other type the view stays out of the window. (Nothing in
+// the library runs the framework's message loop here, so that child window
+// is never drawn.)
 TEST (AaxEditor, ViewGoesIntoAnHwndTypedX11WindowOnlyAndLeavesIt)
 {
     Display* display = XOpenDisplay (nullptr);
@@ -104,6 +107,23 @@ TEST (AaxEditor, ViewGoesIntoAnHwndTypedX11WindowOnlyAndLeavesIt)
         return count;
     };
 
+    // The size of the host window's first child.
+    const auto childSize = [&]
+    {
+        Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, hostWindow, &root, &parent, &list, &count);
+        XWindowAttributes attributes {};
+
+        if (count > 0)
+            XGetWindowAttributes (display, list[0], &attributes);
+
+        if (list != nullptr)
+            XFree (list);
+
+        return std::make_pair (attributes.width, attributes.height);
+    };
+
     const auto waitForChildren = [&] (unsigned int wanted)
     {
         for (int attempt = 0; attempt < 100 && children() != wanted; ++attempt)
@@ -127,6 +147,7 @@ TEST (AaxEditor, ViewGoesIntoAnHwndTypedX11WindowOnlyAndLeavesIt)
         TestViewContainer window (reinterpret_cast<void*> (hostWindow), AAX_eViewContainer_Type_HWND);
         EXPECT_EQ (gui->SetViewContainer (window.unknown()), AAX_SUCCESS);
         EXPECT_EQ (waitForChildren (1), 1u);
+        EXPECT_EQ (childSize(), std::make_pair (780, 500));
 
         EXPECT_EQ (gui->SetViewContainer (nullptr), AAX_SUCCESS);
         EXPECT_EQ (waitForChildren (0), 0u);
