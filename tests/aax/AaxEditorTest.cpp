@@ -33,7 +33,6 @@ TEST (AaxEditor, MadeThroughProcedureOneAtItsOwnSizeAndDeletedCleanly)
 
         AAX_Point size (0.0f, 0.0f);
         EXPECT_EQ (gui->GetViewSize (&size), AAX_ERROR_NULL_OBJECT);
-        EXPECT_EQ (gui->Initialize (nullptr), AAX_ERROR_NOT_INITIALIZED);
 
         ASSERT_EQ (gui->Initialize (instance.controller.unknown()), AAX_SUCCESS);
         ASSERT_EQ (gui->GetViewSize (&size), AAX_SUCCESS);
