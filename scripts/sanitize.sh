@@ -43,8 +43,11 @@ EOF
     # Avid's AAX kit: its interface pointer reaches the object's methods
     # through a cast to a class the object is not (the vptr check sees it),
     # and its library allocates one int on purpose when it is unloaded.
+    # The framework's AAX client hashes parameter IDs in an int that it
+    # lets overflow.
     cat >"$build/ubsan.supp" <<'EOF'
 vptr_check:*/AAX/SDK/*
+signed-integer-overflow:*/juce_audio_plugin_client_AAX.cpp
 EOF
     cat >"$build/lsan.supp" <<'EOF'
 leak:module_term_routine
@@ -82,7 +85,9 @@ run_kind() {
 
     echo "== $kind: running the tests"
     export ASAN_OPTIONS="log_path=$logs/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-    export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:suppressions=$build/ubsan.supp"
+    # Undefined behaviour stops the program, so that its test fails: beside
+    # AddressSanitizer its reports reach only the program's output, not the log.
+    export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1:suppressions=$build/ubsan.supp"
     export LSAN_OPTIONS="suppressions=$build/lsan.supp:print_suppressions=0"
     export TSAN_OPTIONS="log_path=$logs/tsan:second_deadlock_stack=1:suppressions=$build/tsan.supp:print_suppressions=0"
     local status=0

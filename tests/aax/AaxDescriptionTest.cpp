@@ -1,5 +1,4 @@
 #include "AaxLibrary.h"
-#include "AAXIdentity.h"
 #include "BuildSettings.h"
 #include "RecordingHost.h"
 
@@ -72,7 +71,7 @@ namespace
     std::vector<std::string> packageLines()
     {
         return {
-            "collection.AddEffect " + halvorek::aax::makeEffectIdentifier (halvorek::settings::makerHost, "Halvorek") + " effect",
+            std::string ("collection.AddEffect ") + halvorek::settings::aaxEffectIdentifier + " effect",
             "collection.SetManufacturerName QUELT-AUDIO",
             "collection.AddPackageName Halvorek",
             "collection.AddPackageName Halvorek",
@@ -194,7 +193,7 @@ TEST (AaxDescription, RefusedCollectionCallEndsTheDescriptionWithItsResult)
     }
 }
 
-TEST (AaxDescription, MissingDefinitionOrHostGivesNullObject)
+TEST (AaxDescription, MissingDefinitionHostOrSlotGivesNullObject)
 {
     {
         RecordingHost::Options options;
@@ -210,6 +209,12 @@ TEST (AaxDescription, MissingDefinitionOrHostGivesNullObject)
         IACFPluginDefinition* definition = nullptr;
         EXPECT_EQ (AaxLibrary::get().registerPlugin (nullptr, &definition), AAX_ERROR_NULL_OBJECT);
         EXPECT_EQ (definition, nullptr);
+    }
+    {
+        // Without a slot for the definition nothing is described.
+        RecordingHost host;
+        EXPECT_EQ (AaxLibrary::get().registerPlugin (&host, nullptr), AAX_ERROR_NULL_OBJECT);
+        EXPECT_TRUE (host.log.lines.empty());
     }
 }
 
@@ -265,26 +270,13 @@ TEST (AaxExports, EntryPointsAreExportedAndNothingElse)
         EXPECT_EQ (library.symbol (name), nullptr) << name;
 
     acfUInt64 version = 0;
-    EXPECT_EQ (library.function<AaxLibrary::GetSDKVersionProc> ("ACFGetSDKVersion") (&version), ACF_OK);
+    const auto getSDKVersion = library.function<AaxLibrary::GetSDKVersionProc> ("ACFGetSDKVersion");
+    EXPECT_EQ (getSDKVersion (&version), ACF_OK);
+    EXPECT_EQ (getSDKVersion (nullptr), AAX_ERROR_NULL_ARGUMENT);
     EXPECT_EQ (version, ((acfUInt64) AAX_SDK_VERSION << 32) + (acfUInt64) AAX_SDK_CURRENT_REVISION);
     EXPECT_EQ (library.function<ACFSTARTUPTYPE> ("ACFStartup") (nullptr), ACF_OK);
     EXPECT_EQ (library.function<ACFSHUTDOWNTYPE> ("ACFShutdown") (nullptr), ACF_OK);
 
     // Nothing of the library is alive between registrations.
     EXPECT_EQ (library.function<ACFCANUNLOADNOWTYPE> ("ACFCanUnloadNow") (nullptr), ACF_OK);
-}
-
-TEST (AaxIdentity, EffectIdentifierIsTheReversedHostThenTheProduct)
-{
-    const std::pair<const char*, const char*> cases[] {
-        { "quelt-audio.example", "example.quelt-audio.Halvorek" },
-        { "www.quelt-audio.example", "example.quelt-audio.www.Halvorek" },
-        { "localhost", "localhost.Halvorek" },
-        { "quelt-audio.example:8443", "example.quelt-audio.Halvorek" },
-        { ".a..b.", "b.a.Halvorek" },
-        { "", "Halvorek" },
-    };
-
-    for (const auto& [host, identifier] : cases)
-        EXPECT_EQ (halvorek::aax::makeEffectIdentifier (host, "Halvorek"), identifier) << host;
 }
